@@ -1,0 +1,411 @@
+#include "model/ScanSession.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+#include <utility>
+
+#include "platform/Encoding.h"
+
+namespace {
+
+// Directories of at least this many entries are shared out among the threads, in chunks.
+constexpr std::size_t kShareFrom = 4096;
+constexpr std::size_t kChunkSize = 1024;
+// How often the scanning thread looks at the count while it waits for work.
+constexpr auto kIdleReportEvery = std::chrono::milliseconds(50);
+// A thread that gives up its core at least once per this many entries while it works is
+// waiting for the disk (a warm cache lets it run through thousands).
+constexpr std::uint64_t kEntriesPerWait = 128;
+constexpr std::uint64_t kJudgeEvery = 512; // entries between two judgements
+
+// Times this thread has given up its core of its own accord: waiting for a read, a lock.
+long VoluntarySwitches() {
+    rusage usage{};
+    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nvcsw : 0;
+}
+
+} // namespace
+
+// What one thread needs to read directories: nodes of its own, scratch space reused from
+// one directory to the next, and entries counted locally until there are enough to report.
+class CScanSession::CWorker {
+public:
+    CWorker(CScanSession& session, bool bReports)
+        : m_source(session.m_factory), m_session(session), m_bReports(bReports) {}
+    CWorker(const CWorker&) = delete;
+    CWorker& operator=(const CWorker&) = delete;
+    ~CWorker() { Flush(); }
+
+    void CountEntry() {
+        ++m_nCounted;
+        if (++m_nUncounted >= m_session.m_nFlushEvery)
+            Flush();
+    }
+
+    // Around one task in four (the measure is a system call): how often the thread waited
+    // while it worked. True when that says it is waiting for the disk.
+    void BeginTask() {
+        m_bMeasuring = ++m_nTasks % 4 == 0;
+        if (m_bMeasuring) {
+            m_nSwitchesBefore = VoluntarySwitches();
+            m_nCountedBefore = m_nCounted;
+        }
+    }
+    bool EndTaskWaitedForReads() {
+        if (!m_bMeasuring)
+            return false;
+        m_nWaits +=
+            static_cast<std::uint64_t>(std::max(0L, VoluntarySwitches() - m_nSwitchesBefore));
+        m_nJudged += m_nCounted - m_nCountedBefore;
+        if (m_nJudged < kJudgeEvery)
+            return false;
+        const bool bWaiting = m_nWaits * kEntriesPerWait >= m_nJudged;
+        m_nWaits = m_nJudged = 0;
+        return bWaiting;
+    }
+    void Flush() {
+        if (m_nUncounted > 0) {
+            m_session.AddEntries(m_nUncounted);
+            m_nUncounted = 0;
+        }
+        if (m_bReports)
+            m_session.ReportProgressIfDue();
+    }
+    bool Reports() const { return m_bReports; }
+
+    CNodeSource m_source;
+    CDirNames m_names;
+    SMadeEntries m_made;
+
+private:
+    CScanSession& m_session;
+    const bool m_bReports;
+    std::uint64_t m_nUncounted = 0;
+    std::uint64_t m_nCounted = 0;
+    std::uint64_t m_nTasks = 0;
+    bool m_bMeasuring = false;
+    long m_nSwitchesBefore = 0;
+    std::uint64_t m_nCountedBefore = 0;
+    std::uint64_t m_nWaits = 0;
+    std::uint64_t m_nJudged = 0;
+};
+
+// The entries of one large directory, examined in chunks by whichever threads take a share;
+// the results are put together in enumeration order, so the outcome is the same as reading
+// them all on one thread.
+class CScanSession::CEntryBatch {
+public:
+    CEntryBatch(const CDirReader& reader, const CDirNames& names)
+        : m_reader(reader), m_names(names),
+          m_nChunks((names.Count() + kChunkSize - 1) / kChunkSize), m_results(m_nChunks) {}
+
+    std::size_t ChunkCount() const { return m_nChunks; }
+
+    // Takes chunks until none is left. A share taken after that touches nothing else, so
+    // it is harmless once the owner has moved on.
+    void Work(CScanSession& session, CWorker& worker) {
+        for (;;) {
+            const std::size_t nChunk = m_nNext.fetch_add(1, std::memory_order_relaxed);
+            if (nChunk >= m_nChunks)
+                return;
+            const std::size_t nBegin = nChunk * kChunkSize;
+            const std::size_t nEnd = std::min(nBegin + kChunkSize, m_names.Count());
+            session.MakeRange(worker, m_reader, m_names, nBegin, nEnd, m_results[nChunk]);
+            std::lock_guard lock(m_mutex);
+            if (++m_nDone == m_nChunks)
+                m_allDone.notify_all();
+        }
+    }
+
+    void WaitAndCollect(SMadeEntries& made) {
+        std::unique_lock lock(m_mutex);
+        m_allDone.wait(lock, [this] { return m_nDone == m_nChunks; });
+        for (const SMadeEntries& chunk : m_results)
+            made.Append(chunk);
+    }
+
+private:
+    const CDirReader& m_reader;
+    const CDirNames& m_names;
+    const std::size_t m_nChunks;
+    std::vector<SMadeEntries> m_results;
+    std::atomic<std::size_t> m_nNext{0};
+    std::mutex m_mutex;
+    std::condition_variable m_allDone;
+    std::size_t m_nDone = 0;
+};
+
+CScanSession::CScanSession(CKWLItemFactory& factory, SScanSettings settings)
+    : m_factory(factory), m_settings(std::move(settings)) {
+    m_nFlushEvery = std::clamp<std::uint64_t>(m_settings.nProgressEvery, 1, 1024);
+    m_nNextReport = std::max<std::uint64_t>(m_settings.nProgressEvery, 1);
+    // Each thread holds the directory it reads open, and one more descriptor may be open
+    // for a moment while a closed directory is opened again; the rest of what the process
+    // may still open (less a margin for the program's other files) is for the directories
+    // whose subdirectories are yet to be opened.
+    const std::size_t nFree = FreeDescriptorCount();
+    const std::size_t nMargin = std::min<std::size_t>(8, nFree / 4);
+    const std::size_t nUsable = nFree > nMargin ? nFree - nMargin : 1;
+    const std::size_t nThreadsFit = std::max<std::size_t>(1, nUsable / 4);
+    m_nThreads =
+        static_cast<unsigned>(std::clamp<std::size_t>(m_settings.nThreads, 1, nThreadsFit));
+    m_nMaxThreads = static_cast<unsigned>(
+        std::clamp<std::size_t>(m_settings.nMaxThreads, m_nThreads, nThreadsFit));
+    const std::size_t nHeld = nUsable > m_nMaxThreads + 1 ? nUsable - m_nMaxThreads - 1 : 0;
+    m_pHandles = std::make_unique<CDirHandleSet>(std::clamp<std::size_t>(nHeld, 2, 1024));
+}
+
+CScanSession::~CScanSession() {
+    for (std::thread& helper : m_helpers)
+        if (helper.joinable())
+            helper.join();
+}
+
+void CScanSession::Run(CDirReader&& root, const std::string& strPath, CDirInformation* pRoot) {
+    m_strRootPath = strPath;
+    CDirReader reader(std::move(root));
+    {
+        CWorker worker(*this, true);
+        {
+            std::lock_guard lock(m_mutex);
+            m_nBusy = 1;
+        }
+        ReadDirectory(worker, reader, pRoot, nullptr);
+        QueueSubDirs(worker, reader, nullptr);
+        {
+            std::lock_guard lock(m_mutex);
+            --m_nBusy;
+        }
+        m_changed.notify_all();
+        WorkerLoop(worker);
+        // No task is left, so no helper can start another one now.
+        for (std::thread& helper : m_helpers)
+            helper.join();
+        m_helpers.clear();
+    }
+    if (m_settings.fnProgress)
+        m_settings.fnProgress(GetEntriesRead());
+}
+
+void CScanSession::StartHelpers() {
+    m_bHelpersStarted = true;
+    std::lock_guard lock(m_mutex);
+    for (unsigned i = 1; i < m_nThreads; ++i)
+        if (!StartHelper())
+            break; // fewer threads do the same work
+}
+
+// Called with m_mutex held.
+bool CScanSession::StartHelper() {
+    try {
+        m_helpers.reserve(m_helpers.size() + 1);
+        m_helpers.emplace_back([this] {
+            CWorker worker(*this, false);
+            WorkerLoop(worker);
+        });
+    } catch (const std::exception&) {
+        return false;
+    }
+    m_nStarted.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+// Threads that wait for the disk leave the cores idle, and the disk serves many reads at
+// once faster than one after another: one more thread, while there is work for it.
+void CScanSession::GrowWhileWaiting() {
+    std::lock_guard lock(m_mutex);
+    if (m_nStarted.load(std::memory_order_relaxed) < m_nMaxThreads && !m_tasks.empty())
+        StartHelper();
+}
+
+void CScanSession::WorkerLoop(CWorker& worker) {
+    STask task;
+    const bool bMayGrow = m_nMaxThreads > m_nThreads;
+    while (TakeTask(worker, task)) {
+        if (bMayGrow)
+            worker.BeginTask();
+        if (task.pBatch != nullptr)
+            task.pBatch->Work(*this, worker);
+        else
+            ReadJob(worker, task.job);
+        task = STask{};
+        worker.Flush();
+        if (bMayGrow && worker.EndTaskWaitedForReads())
+            GrowWhileWaiting();
+        bool bAllDone = false;
+        {
+            std::lock_guard lock(m_mutex);
+            bAllDone = --m_nBusy == 0 && m_tasks.empty();
+        }
+        if (bAllDone)
+            m_changed.notify_all();
+    }
+}
+
+// Waits for a task; false when there is none left and none can come.
+bool CScanSession::TakeTask(CWorker& worker, STask& task) {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (!m_tasks.empty()) {
+            task = std::move(m_tasks.back());
+            m_tasks.pop_back();
+            ++m_nBusy;
+            return true;
+        }
+        if (m_nBusy == 0)
+            return false;
+        if (worker.Reports()) {
+            m_changed.wait_for(lock, kIdleReportEvery);
+            lock.unlock();
+            worker.Flush();
+            lock.lock();
+        } else {
+            m_changed.wait(lock);
+        }
+    }
+}
+
+// The last task pushed is taken first: subdirectories are read depth first, which keeps
+// few directories waiting and their descriptors few.
+void CScanSession::PushTasks(std::vector<STask>& tasks) {
+    if (tasks.empty())
+        return;
+    if (!m_bHelpersStarted && m_nThreads > 1)
+        StartHelpers(); // only the thread that runs the scan pushes before helpers exist
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = tasks.rbegin(); it != tasks.rend(); ++it)
+            m_tasks.push_back(std::move(*it));
+    }
+    tasks.clear();
+    m_changed.notify_all();
+}
+
+void CScanSession::ReadJob(CWorker& worker, SJob& job) {
+    if (ShouldStop()) {
+        m_pHandles->SkipSubDir(job.pParent);
+        m_pHandles->Done(job.pParent);
+        return;
+    }
+    const int nFd = m_pHandles->OpenSubDir(job.pParent, job.strRawName.c_str());
+    if (nFd < 0) {
+        RecordError(job.pNode, &job, errno);
+    } else {
+        CDirReader reader(nFd);
+        ReadDirectory(worker, reader, job.pNode, &job);
+        QueueSubDirs(worker, reader, &job);
+    }
+    m_pHandles->Done(job.pParent);
+}
+
+void CScanSession::ReadDirectory(CWorker& worker, CDirReader& reader, CDirInformation* pNode,
+                                 const SJob* pJob) {
+    CDirNames& names = worker.m_names;
+    if (!reader.ReadNames(names, [this] { return !ShouldStop(); }))
+        RecordError(pNode, pJob, errno);
+    SMadeEntries& made = worker.m_made;
+    made.Clear();
+    const unsigned nStarted = std::max(m_nThreads, m_nStarted.load(std::memory_order_relaxed));
+    if (names.Count() >= kShareFrom && nStarted > 1) {
+        auto pBatch = std::make_shared<CEntryBatch>(reader, names);
+        std::vector<STask> shares(std::min<std::size_t>(nStarted - 1, pBatch->ChunkCount() - 1));
+        for (STask& share : shares)
+            share.pBatch = pBatch;
+        PushTasks(shares);
+        pBatch->Work(*this, worker);
+        pBatch->WaitAndCollect(made);
+    } else {
+        MakeRange(worker, reader, names, 0, names.Count(), made);
+    }
+    if (made.nErrno != 0)
+        RecordError(pNode, pJob, made.nErrno);
+    SortAndLink(made, pNode);
+}
+
+void CScanSession::MakeRange(CWorker& worker, const CDirReader& reader, const CDirNames& names,
+                             std::size_t nBegin, std::size_t nEnd, SMadeEntries& made) {
+    ReserveNodes(worker.m_source, names, nBegin, nEnd);
+    for (std::size_t i = nBegin; i < nEnd && !ShouldStop(); ++i) {
+        if (MakeEntry(worker.m_source, reader, names, i, made))
+            worker.CountEntry();
+    }
+}
+
+// The subdirectories just linked below the directory that reader reads (in name order),
+// with its descriptor kept to open them from.
+void CScanSession::QueueSubDirs(CWorker& worker, CDirReader& reader, const SJob* pJob) {
+    const SMadeEntries& made = worker.m_made;
+    if (!m_settings.bRecursive || made.dirs.empty() || ShouldStop())
+        return;
+    CDirHandleSet::SHandle* pHandle =
+        pJob == nullptr ? m_pHandles->AddRoot(reader.Release(), m_strRootPath, made.dirs.size())
+                        : m_pHandles->Add(pJob->pParent, reader.Release(), pJob->strRawName,
+                                          pJob->nDevice, pJob->nInode, made.dirs.size());
+    std::vector<STask> tasks(made.dirs.size());
+    for (std::size_t i = 0; i < made.dirs.size(); ++i) {
+        const SMadeEntries::SDir& dir = made.dirs[i];
+        tasks[i].job =
+            SJob{dir.pNode, pHandle, worker.m_names.Name(dir.nIndex), dir.nDevice, dir.nInode};
+    }
+    PushTasks(tasks);
+}
+
+bool CScanSession::ShouldStop() {
+    if (m_bStop.load(std::memory_order_relaxed))
+        return true;
+    if (m_settings.pProgress != nullptr && m_settings.pProgress->IsCancelled()) {
+        m_bCancelled.store(true, std::memory_order_relaxed);
+        m_bStop.store(true, std::memory_order_relaxed);
+        return true;
+    }
+    return false;
+}
+
+void CScanSession::AddEntries(std::uint64_t nCount) {
+    m_nEntries.fetch_add(nCount, std::memory_order_relaxed);
+    if (m_settings.pProgress != nullptr)
+        m_settings.pProgress->Add(nCount);
+}
+
+void CScanSession::ReportProgressIfDue() {
+    if (!m_settings.fnProgress)
+        return;
+    const std::uint64_t nNow = GetEntriesRead();
+    if (nNow >= m_nNextReport) {
+        m_settings.fnProgress(nNow);
+        m_nNextReport = nNow + std::max<std::uint64_t>(m_settings.nProgressEvery, 1);
+    }
+}
+
+// One record per directory, the first reason found.
+void CScanSession::RecordError(const CDirInformation* pNode, const SJob* pJob, int nErrno) {
+    std::string strRaw =
+        pJob == nullptr ? m_strRootPath : CDirHandleSet::PathOf(pJob->pParent, pJob->strRawName);
+    std::lock_guard lock(m_errorMutex);
+    m_errors.try_emplace(pNode, SScanError{SanitizeName(strRaw), nErrno});
+}
+
+std::vector<SScanError> CScanSession::TakeErrors(const CDirInformation* pRoot) {
+    std::vector<SScanError> errors;
+    if (m_errors.empty())
+        return errors;
+    // Directories in listing order: each before its subdirectories, siblings in chain order.
+    std::vector<const CDirInformation*> stack{pRoot};
+    std::vector<const CDirInformation*> children;
+    while (!stack.empty() && errors.size() < m_errors.size()) {
+        const CDirInformation* pDir = stack.back();
+        stack.pop_back();
+        if (auto it = m_errors.find(pDir); it != m_errors.end())
+            errors.push_back(std::move(it->second));
+        children.clear();
+        for (const CDirInformation* p = pDir->m_pFirstSubDir; p != nullptr; p = p->m_pNextDir)
+            children.push_back(p);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    m_errors.clear();
+    return errors;
+}
