@@ -125,7 +125,8 @@ struct SBatchSlot {
 };
 
 // Renders the batches of a plan on the calling thread and nHelpers more; the calling thread
-// writes them in order and renders itself whichever batch comes next and no helper took.
+// writes them in order and, while the next one is still being rendered, renders a later one
+// itself, so that every core renders.
 class CBatchRendering {
 public:
     CBatchRendering(const CKWLFormat& format, const SLineStyle& style, const SPlan& plan,
@@ -148,7 +149,7 @@ public:
         SRenderResult result;
         const std::size_t nBatches = m_plan.batchEnds.size();
         for (std::size_t i = 0; i < nBatches; ++i) {
-            SBatchSlot& slot = TakeOrAwait(i);
+            SBatchSlot& slot = AwaitRendered(i);
             if (slot.pError)
                 std::rethrow_exception(slot.pError);
             sink.Text() += slot.strText;
@@ -166,44 +167,47 @@ public:
     }
 
 private:
-    // Batch i, rendered here when no helper has taken it yet.
-    SBatchSlot& TakeOrAwait(std::size_t i) {
-        std::unique_lock lock(m_mutex);
+    // Waits until batch i is rendered, rendering whichever batch nobody has taken meanwhile
+    // (batch i itself first, when it is still free).
+    SBatchSlot& AwaitRendered(std::size_t i) {
         SBatchSlot& slot = m_slots[i % m_slots.size()];
-        if (m_nNext == i) {
-            ++m_nNext;
-            slot.nBatch = i;
-            lock.unlock();
-            Render(i, slot);
-            return slot;
+        std::unique_lock lock(m_mutex);
+        while (!(slot.nBatch == i && slot.bDone)) {
+            if (CanTake())
+                RenderNext(lock);
+            else
+                m_changed.wait(lock);
         }
-        m_changed.wait(lock, [&] { return slot.nBatch == i && slot.bDone; });
         return slot;
     }
 
     void HelperLoop() {
+        std::unique_lock lock(m_mutex);
         for (;;) {
-            std::size_t i = 0;
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] {
-                    return m_bStop || m_nNext >= m_plan.batchEnds.size() ||
-                           m_nNext < m_nWritten + m_slots.size();
-                });
-                if (m_bStop || m_nNext >= m_plan.batchEnds.size())
-                    return;
-                i = m_nNext++;
-                m_slots[i % m_slots.size()].nBatch = i;
-                m_slots[i % m_slots.size()].bDone = false;
-            }
-            SBatchSlot& slot = m_slots[i % m_slots.size()];
-            Render(i, slot);
-            {
-                std::lock_guard lock(m_mutex);
-                slot.bDone = true;
-            }
-            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_bStop || AllTaken() || CanTake(); });
+            if (m_bStop || AllTaken())
+                return;
+            RenderNext(lock);
         }
+    }
+
+    // Under the lock: every batch has been taken.
+    bool AllTaken() const { return m_nNext >= m_plan.batchEnds.size(); }
+    // Under the lock: a batch is left to take and its slot is free (written, or never used).
+    bool CanTake() const { return !AllTaken() && m_nNext < m_nWritten + m_slots.size(); }
+
+    // Takes the first batch nobody has taken and renders it without the lock; called and
+    // returns with the lock held.
+    void RenderNext(std::unique_lock<std::mutex>& lock) {
+        const std::size_t i = m_nNext++;
+        SBatchSlot& slot = m_slots[i % m_slots.size()];
+        slot.nBatch = i;
+        slot.bDone = false;
+        lock.unlock();
+        Render(i, slot);
+        lock.lock();
+        slot.bDone = true;
+        m_changed.notify_all();
     }
 
     // Called without the lock: the slot's taker alone touches its text and results until bDone.
