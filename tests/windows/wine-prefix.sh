@@ -9,8 +9,12 @@ export WINEPREFIX="$BUILD/wine-prefix" WINEDEBUG=-all
 # The tests need neither .NET nor the HTML engine; their installers would only ask for them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
-wine wineboot --init </dev/null >/dev/null 2>&1
+# A server that already runs for this prefix (an earlier test run) is kept: -p then fails.
+wineserver -p </dev/null >/dev/null 2>&1 || true
+if ! wine wineboot --init </dev/null >/dev/null 2>&1; then
+    echo "wine-prefix.sh: Wine could not start in $WINEPREFIX" >&2
+    exit 1
+fi
 # Windows open on Wine's virtual desktop: without a window manager (Xvfb) each window would
 # wait about two seconds to show, without a caption.
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 800x600 /f </dev/null >/dev/null 2>&1
