@@ -20,6 +20,7 @@
 #include <fstream>
 #include <string>
 
+#include "ui/KWLApp.h"
 #include "ui/KWLDlg.h"
 
 namespace {
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
     const long long nEntries = CountEntries(strDir);
 
     int nArgc = 1;
-    wxApp::SetInstance(new wxApp);
+    // The program's own application class, so the toolkit starts as it does for the user.
+    wxApp::SetInstance(new CKWLApp);
     if (!wxEntryStart(nArgc, argv)) {
         std::fputs("window_bench: needs a display (scripts/xvfb.sh)\n", stderr);
         return 1;
