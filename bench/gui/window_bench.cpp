@@ -46,10 +46,13 @@ private:
     wxString m_strPath;
 };
 
-// Resident and peak resident size of this process, bytes.
+// Resident and peak resident size of this process, bytes; of the resident size, what is
+// anonymous (heap, the tree) and what is mapped from files (the libraries, fonts).
 struct SMemory {
     long long nRss = 0;
     long long nPeak = 0;
+    long long nAnon = 0;
+    long long nFile = 0;
 };
 
 SMemory ReadMemory() {
@@ -62,6 +65,10 @@ SMemory ReadMemory() {
             memory.nRss = nKib * 1024;
         else if (strKey == "VmHWM:" && status >> nKib)
             memory.nPeak = nKib * 1024;
+        else if (strKey == "RssAnon:" && status >> nKib)
+            memory.nAnon = nKib * 1024;
+        else if (strKey == "RssFile:" && status >> nKib)
+            memory.nFile = nKib * 1024;
     }
     return memory;
 }
@@ -117,9 +124,11 @@ int main(int argc, char** argv) {
     std::printf("entries\t%lld\n", nEntries);
     const auto Report = [&](const char* pszStep, double dSeconds) {
         const SMemory memory = ReadMemory();
-        std::printf("%s\t%.2f s\tRSS %.1f MiB\t%.1f B/entry\tpeak %.1f MiB\n", pszStep, dSeconds,
-                    memory.nRss / 1048576.0, static_cast<double>(memory.nRss) / nEntries,
-                    memory.nPeak / 1048576.0);
+        std::printf("%s\t%.2f s\tRSS %.1f MiB\t%.1f B/entry\tpeak %.1f MiB\tanon %.1f MiB\t"
+                    "file %.1f MiB\n",
+                    pszStep, dSeconds, memory.nRss / 1048576.0,
+                    static_cast<double>(memory.nRss) / nEntries, memory.nPeak / 1048576.0,
+                    memory.nAnon / 1048576.0, memory.nFile / 1048576.0);
         std::fflush(stdout);
     };
     Report("shown", 0);
