@@ -11,6 +11,7 @@
 #include <wx/init.h>
 #include <wx/modalhook.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -86,6 +87,21 @@ void Press(wxWindow* pDlg, int nId) {
     Settle();
 }
 
+// Wall and CPU time of a step, seconds.
+struct STimes {
+    double dWall = 0;
+    double dCpu = 0;
+};
+
+// CPU time of every thread of this process so far, seconds: unlike the wall time, it does not
+// count the time spent waiting for a core that other jobs hold.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto Seconds = [](const timeval& tv) { return tv.tv_sec + tv.tv_usec / 1e6; };
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
 long long CountEntries(const std::string& strDir) {
     long long n = 0;
     for (auto it = std::filesystem::recursive_directory_iterator(strDir);
@@ -122,20 +138,23 @@ int main(int argc, char** argv) {
     pDlg->Show();
     Settle();
     std::printf("entries\t%lld\n", nEntries);
-    const auto Report = [&](const char* pszStep, double dSeconds) {
+    const auto Report = [&](const char* pszStep, STimes times) {
         const SMemory memory = ReadMemory();
-        std::printf("%s\t%.2f s\tRSS %.1f MiB\t%.1f B/entry\tpeak %.1f MiB\tanon %.1f MiB\t"
-                    "file %.1f MiB\n",
-                    pszStep, dSeconds, memory.nRss / 1048576.0,
+        std::printf("%s\t%.2f s\tCPU %.2f s\tRSS %.1f MiB\t%.1f B/entry\tpeak %.1f MiB\t"
+                    "anon %.1f MiB\tfile %.1f MiB\n",
+                    pszStep, times.dWall, times.dCpu, memory.nRss / 1048576.0,
                     static_cast<double>(memory.nRss) / nEntries, memory.nPeak / 1048576.0,
                     memory.nAnon / 1048576.0, memory.nFile / 1048576.0);
         std::fflush(stdout);
     };
-    Report("shown", 0);
+    Report("shown", {});
     const auto Timed = [&](int nId) {
         const auto tStart = std::chrono::steady_clock::now();
+        const double dCpuStart = CpuSeconds();
         Press(pDlg, nId);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+        return STimes{
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count(),
+            CpuSeconds() - dCpuStart};
     };
 
     auto* pRecursive = dynamic_cast<wxCheckBox*>(pDlg->FindWindow(IDC_RECURSIVE));
@@ -144,12 +163,12 @@ int main(int argc, char** argv) {
     toggle.SetEventObject(pRecursive);
     toggle.SetInt(1);
     pRecursive->GetEventHandler()->ProcessEvent(toggle);
-    double dSeconds = 0;
+    STimes scan;
     {
         CChooseDirectory choose(wxString::FromUTF8(strDir));
-        dSeconds = Timed(IDC_SELECT_DIRECTORY);
+        scan = Timed(IDC_SELECT_DIRECTORY);
     }
-    Report("scan", dSeconds);
+    Report("scan", scan);
     Report("listing", Timed(IDC_COMPUTE_LIST));
     Report("clipboard", Timed(IDC_EXPORT_CLIPBOARD));
 
