@@ -11,6 +11,7 @@
 #include <wx/init.h>
 #include <wx/modalhook.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <string>
 
+#include "ui/KWLApp.h"
 #include "ui/KWLDlg.h"
 
 namespace {
@@ -45,10 +47,13 @@ private:
     wxString m_strPath;
 };
 
-// Resident and peak resident size of this process, bytes.
+// Resident and peak resident size of this process, bytes; of the resident size, what is
+// anonymous (heap, the tree) and what is mapped from files (the libraries, fonts).
 struct SMemory {
     long long nRss = 0;
     long long nPeak = 0;
+    long long nAnon = 0;
+    long long nFile = 0;
 };
 
 SMemory ReadMemory() {
@@ -61,6 +66,10 @@ SMemory ReadMemory() {
             memory.nRss = nKib * 1024;
         else if (strKey == "VmHWM:" && status >> nKib)
             memory.nPeak = nKib * 1024;
+        else if (strKey == "RssAnon:" && status >> nKib)
+            memory.nAnon = nKib * 1024;
+        else if (strKey == "RssFile:" && status >> nKib)
+            memory.nFile = nKib * 1024;
     }
     return memory;
 }
@@ -76,6 +85,21 @@ void Press(wxWindow* pDlg, int nId) {
     event.SetEventObject(pControl);
     pControl->GetEventHandler()->ProcessEvent(event);
     Settle();
+}
+
+// Wall and CPU time of a step, seconds.
+struct STimes {
+    double dWall = 0;
+    double dCpu = 0;
+};
+
+// CPU time of every thread of this process so far, seconds: unlike the wall time, it does not
+// count the time spent waiting for a core that other jobs hold.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto Seconds = [](const timeval& tv) { return tv.tv_sec + tv.tv_usec / 1e6; };
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
 
 long long CountEntries(const std::string& strDir) {
@@ -103,7 +127,8 @@ int main(int argc, char** argv) {
     const long long nEntries = CountEntries(strDir);
 
     int nArgc = 1;
-    wxApp::SetInstance(new wxApp);
+    // The program's own application class, so the toolkit starts as it does for the user.
+    wxApp::SetInstance(new CKWLApp);
     if (!wxEntryStart(nArgc, argv)) {
         std::fputs("window_bench: needs a display (scripts/xvfb.sh)\n", stderr);
         return 1;
@@ -113,18 +138,23 @@ int main(int argc, char** argv) {
     pDlg->Show();
     Settle();
     std::printf("entries\t%lld\n", nEntries);
-    const auto Report = [&](const char* pszStep, double dSeconds) {
+    const auto Report = [&](const char* pszStep, STimes times) {
         const SMemory memory = ReadMemory();
-        std::printf("%s\t%.2f s\tRSS %.1f MiB\t%.1f B/entry\tpeak %.1f MiB\n", pszStep, dSeconds,
-                    memory.nRss / 1048576.0, static_cast<double>(memory.nRss) / nEntries,
-                    memory.nPeak / 1048576.0);
+        std::printf("%s\t%.2f s\tCPU %.2f s\tRSS %.1f MiB\t%.1f B/entry\tpeak %.1f MiB\t"
+                    "anon %.1f MiB\tfile %.1f MiB\n",
+                    pszStep, times.dWall, times.dCpu, memory.nRss / 1048576.0,
+                    static_cast<double>(memory.nRss) / nEntries, memory.nPeak / 1048576.0,
+                    memory.nAnon / 1048576.0, memory.nFile / 1048576.0);
         std::fflush(stdout);
     };
-    Report("shown", 0);
+    Report("shown", {});
     const auto Timed = [&](int nId) {
         const auto tStart = std::chrono::steady_clock::now();
+        const double dCpuStart = CpuSeconds();
         Press(pDlg, nId);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+        return STimes{
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count(),
+            CpuSeconds() - dCpuStart};
     };
 
     auto* pRecursive = dynamic_cast<wxCheckBox*>(pDlg->FindWindow(IDC_RECURSIVE));
@@ -133,12 +163,12 @@ int main(int argc, char** argv) {
     toggle.SetEventObject(pRecursive);
     toggle.SetInt(1);
     pRecursive->GetEventHandler()->ProcessEvent(toggle);
-    double dSeconds = 0;
+    STimes scan;
     {
         CChooseDirectory choose(wxString::FromUTF8(strDir));
-        dSeconds = Timed(IDC_SELECT_DIRECTORY);
+        scan = Timed(IDC_SELECT_DIRECTORY);
     }
-    Report("scan", dSeconds);
+    Report("scan", scan);
     Report("listing", Timed(IDC_COMPUTE_LIST));
     Report("clipboard", Timed(IDC_EXPORT_CLIPBOARD));
 

@@ -17,6 +17,7 @@
 #include "output/ListingBuilder.h"
 #include "output/OutputFile.h"
 #include "output/TextExport.h"
+#include "platform/FreedMemory.h"
 #include "platform/Time.h"
 #include "platform/WorkProgress.h"
 #include "scan/DirectoryScanner.h"
@@ -168,6 +169,8 @@ void CMainController::OnSelectDirectory() {
     }
     // Also after a cancel: changes on disk and a changed recursive option take effect.
     RebuildTree();
+    // The scan's scratch is freed by now; the allocator would keep it while the window is open.
+    ReturnFreedMemory();
 }
 
 void CMainController::RebuildTree() {
@@ -209,6 +212,7 @@ void CMainController::OnRecursive(bool bChecked) {
 
 void CMainController::OnComputeList() {
     ComputeList();
+    ReturnFreedMemory(); // the rendering's buffers
 }
 
 void CMainController::ComputeList() {

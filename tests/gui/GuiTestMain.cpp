@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "ui/KWLApp.h"
+
 namespace {
 
 // A failed wx assertion (an unexpected dialog under wxTEST_DIALOG among them) fails the
@@ -54,7 +56,8 @@ int main(int argc, char** argv) {
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS(); // listing the tests needs no display
     g_log_set_writer_func(ReportToolkitWarning, nullptr, nullptr);
-    wxApp::SetInstance(new wxApp);
+    // The program's own application class: the toolkit starts as it does for the user.
+    wxApp::SetInstance(new CKWLApp);
     if (!wxEntryStart(argc, argv)) {
         std::fputs("kwl_gui_tests: no display; run them under Xvfb (scripts/test.sh does)\n",
                    stderr);

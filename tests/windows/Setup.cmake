@@ -26,6 +26,8 @@ set(KWL_TEST_DISCOVERY_MODE PRE_TEST)
 # that Windows cannot hold skip themselves (names Windows forbids, Linux's links, times before
 # 1601, arguments that are not UTF-8, the fault shim, runs as nobody).
 set(KWL_LINUX_ONLY_TESTS
+    # The resident size read from /proc/self/status.
+    platform/FreedMemoryTest.cpp
     # The descriptor budget under RLIMIT_NOFILE, counted in /proc/self/fd.
     scan/DirHandleSetTest.cpp
     # getdents64 and statx faults injected by the fault shim (a C library replacement),
