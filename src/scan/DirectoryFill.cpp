@@ -1,6 +1,7 @@
 #include "scan/DirectoryFill.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -120,7 +121,8 @@ void ReserveNodes(CNodeSource& source, const CDirNames& names, std::size_t nBegi
 bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& names, std::size_t i,
                const SEntryReading& reading, const CEntryFilter::CDirState* pState,
                SMadeEntries& made) {
-    const char* pszRaw = names.Name(i);
+    const std::string_view strRaw = names.NameView(i);
+    const char* pszRaw = strRaw.data(); // NUL-terminated
     const EEntryKind eKind = names.Kind(i);
     const bool bKindKnown = eKind != EEntryKind::Unknown;
     const CEntryFilter* pFilter = reading.pFilter;
@@ -133,11 +135,11 @@ bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& n
         // The output shows nothing of a file's status: the directory's word for its kind does.
         status.eType = TypeFromDirectory(eKind);
         status.nCreation = status.nLastAccess = status.nLastWrite = kUnknownTime;
-    } else if (const std::error_code ec = reader.StatEntry(names, i, status)) {
-        if (ec == std::errc::no_such_file_or_directory)
+    } else if (const int nErrno = reader.StatEntry(names, i, status)) {
+        if (nErrno == ENOENT)
             return false; // gone since it was enumerated
         if (!made.error)
-            made.error = ec;
+            made.error = std::error_code(nErrno, std::generic_category());
         // Listed with what the directory itself tells: a name that can be read is not
         // dropped. An entry of unknown kind is listed as a file of size 0.
         status = SEntryStatus{};
@@ -147,7 +149,6 @@ bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& n
     if (pFilter != nullptr && !bKindKnown && pFilter->NeedsKind() &&
         pFilter->Excludes(pszRaw, status.IsDirectory(), *pState))
         return false;
-    const std::string_view strRaw(pszRaw);
     // Sorted by the name as shown; the node keeps the exact bytes.
     const SNamePrefix key =
         IsPrintableAscii(strRaw) ? NamePrefixKey(strRaw) : NamePrefixKey(SanitizeName(strRaw));
