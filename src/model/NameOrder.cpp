@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "platform/Encoding.h"
 
@@ -43,16 +44,21 @@ std::string NameSortKey(std::string_view strName) {
 
 namespace {
 
-// Eight bytes, big-endian so that integer order is byte order, ASCII letters folded to lower
-// case all at once: a byte is 'A'-'Z' when its low seven bits are at least 'A' and at most
-// 'Z' and its top bit is clear; those get 0x20 added.
-std::uint64_t FoldedWord(const unsigned char* p) {
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHigh = 0x80 * kOnes;
+
+// Eight bytes at p, big-endian so that integer order is byte order.
+std::uint64_t BigEndianWord(const unsigned char* p) {
     std::uint64_t n = 0;
     std::memcpy(&n, p, sizeof n);
     if constexpr (std::endian::native == std::endian::little)
         n = __builtin_bswap64(n);
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHigh = 0x80 * kOnes;
+    return n;
+}
+
+// ASCII letters folded to lower case all at once: a byte is 'A'-'Z' when its low seven bits
+// are at least 'A' and at most 'Z' and its top bit is clear; those get 0x20 added.
+std::uint64_t Folded(std::uint64_t n) {
     const std::uint64_t nLow7 = n & ~kHigh;
     const std::uint64_t nAtLeastA = nLow7 + (0x80 - 'A') * kOnes;
     const std::uint64_t nAboveZ = nLow7 + (0x80 - 'Z' - 1) * kOnes;
@@ -60,10 +66,41 @@ std::uint64_t FoldedWord(const unsigned char* p) {
     return n | (nUpper >> 2);
 }
 
+// The top bit of each byte of n at which a control character may start (see SanitizeName):
+// C0 (0x01-0x1F), DEL, and C2 and E2, which lead C1 and the line and paragraph separators. A
+// zero byte (the padding of a short name) is never marked. Each byte is tested on its own: its
+// low seven bits are added to apart from its top one, so no carry reaches the next byte.
+std::uint64_t MayStartControl(std::uint64_t n) {
+    const std::uint64_t nLow7 = n & ~kHigh;
+    const std::uint64_t nAscii = ~n;                                     // top bit clear
+    const std::uint64_t nNotZero = nLow7 + 0x7F * kOnes;                 // low seven not 0
+    const std::uint64_t nBelowSpace = ~(nLow7 + (0x80 - 0x20) * kOnes); // low seven < 0x20
+    const std::uint64_t nDel = nLow7 + kOnes;                            // low seven 0x7F
+    // C2 and E2 differ in bit 5 only: with it set, both are E2, whose low seven bits are 0x62.
+    const std::uint64_t nLeadBits = (nLow7 | 0x20 * kOnes) ^ (0x62 * kOnes);
+    const std::uint64_t nLead = ~(nLeadBits + 0x7F * kOnes) & n;
+    return ((nAscii & ((nNotZero & nBelowSpace) | nDel)) | nLead) & kHigh;
+}
+
+// The first sixteen bytes of strName as two words, zero-padded.
+std::pair<std::uint64_t, std::uint64_t> PrefixWords(std::string_view strName) {
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, strName.data(), std::min<std::size_t>(strName.size(), sizeof bytes));
+    return {BigEndianWord(bytes), BigEndianWord(bytes + 8)};
+}
+
 } // namespace
 
 SNamePrefix NamePrefixKey(std::string_view strName) {
-    unsigned char bytes[16] = {};
-    std::memcpy(bytes, strName.data(), std::min<std::size_t>(strName.size(), sizeof bytes));
-    return {FoldedWord(bytes), FoldedWord(bytes + 8)};
+    const auto [nHigh, nLow] = PrefixWords(strName);
+    return {Folded(nHigh), Folded(nLow)};
+}
+
+// The first sixteen bytes of the shown name are the raw ones unless a control character
+// starts among them: only then is the shown name made, the whole of it.
+SNamePrefix ShownNamePrefixKey(std::string_view strRaw) {
+    const auto [nHigh, nLow] = PrefixWords(strRaw);
+    if ((MayStartControl(nHigh) | MayStartControl(nLow)) == 0 || IsShownAsStored(strRaw))
+        return {Folded(nHigh), Folded(nLow)};
+    return NamePrefixKey(SanitizeName(strRaw));
 }

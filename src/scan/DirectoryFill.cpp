@@ -6,18 +6,8 @@
 #include <string_view>
 
 #include "model/NameOrder.h"
-#include "platform/Encoding.h"
 
 namespace {
-
-// Printable ASCII is shown as stored whatever else the tree maps, so most names need no
-// mapped copy.
-bool IsPrintableAscii(std::string_view str) {
-    return std::all_of(str.begin(), str.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b >= 0x20 && b < 0x7F;
-    });
-}
 
 template <class T> bool ByName(const T& a, const T& b) {
     if (a.key != b.key)
@@ -150,8 +140,7 @@ bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& n
         pFilter->Excludes(pszRaw, status.IsDirectory(), *pState))
         return false;
     // Sorted by the name as shown; the node keeps the exact bytes.
-    const SNamePrefix key =
-        IsPrintableAscii(strRaw) ? NamePrefixKey(strRaw) : NamePrefixKey(SanitizeName(strRaw));
+    const SNamePrefix key = ShownNamePrefixKey(strRaw);
     if (status.IsDirectory()) {
         CDirInformation* pDir = source.NewDirectory();
         if (pDir == nullptr)
