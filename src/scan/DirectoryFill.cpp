@@ -9,11 +9,14 @@
 
 namespace {
 
-template <class T> bool ByName(const T& a, const T& b) {
-    if (a.key != b.key)
-        return a.key < b.key;
-    return CompareShownNames(a.pNode->m_strName, b.pNode->m_strName) < 0;
-}
+// A function object rather than a function, so that the sort can inline the comparison.
+struct SByName {
+    template <class T> bool operator()(const T& a, const T& b) const {
+        if (a.key != b.key)
+            return a.key < b.key;
+        return CompareShownNames(a.pNode->m_strName, b.pNode->m_strName) < 0;
+    }
+};
 
 // The kind of an entry whose status could not be read, as far as the directory tells it.
 EFileType TypeFromDirectory(EEntryKind eKind) {
@@ -173,8 +176,8 @@ bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& n
 }
 
 void SortAndLink(SMadeEntries& made, CDirInformation* pNode) {
-    std::stable_sort(made.files.begin(), made.files.end(), ByName<SMadeEntries::SFile>);
-    std::stable_sort(made.dirs.begin(), made.dirs.end(), ByName<SMadeEntries::SDir>);
+    std::stable_sort(made.files.begin(), made.files.end(), SByName());
+    std::stable_sort(made.dirs.begin(), made.dirs.end(), SByName());
 
     CFileInformation* pLastFile = nullptr;
     for (const SMadeEntries::SFile& file : made.files) {
