@@ -114,6 +114,12 @@ public:
         if (!m_key.StillHolds()) {
             m_key = SZoneKey::Current();
             m_slots.reset();
+            m_nLastSeconds = INT64_MIN;
+        }
+        // Files written together share their second: the last time comes again most often.
+        if (nSeconds == m_nLastSeconds) {
+            cal = m_lastTime;
+            return true;
         }
         if (!m_slots)
             m_slots = std::make_unique<std::array<SSlot, kSlots>>();
@@ -128,6 +134,8 @@ public:
         if (slot.eState != EState::Constant)
             return LocalCalendar(nSeconds, cal);
         FromLocalSeconds(nSeconds + slot.nOffset, cal);
+        m_nLastSeconds = nSeconds;
+        m_lastTime = cal;
         return true;
     }
 
@@ -169,6 +177,8 @@ private:
     std::unique_ptr<std::array<SSlot, kSlots>> m_slots;
     std::int64_t m_nLastDays = INT64_MIN;
     SCalendar m_lastDay;
+    std::int64_t m_nLastSeconds = INT64_MIN; // outside the cached range: none yet
+    SCalendar m_lastTime;
 };
 
 } // namespace
