@@ -66,22 +66,6 @@ std::uint64_t Folded(std::uint64_t n) {
     return n | (nUpper >> 2);
 }
 
-// The top bit of each byte of n at which a control character may start (see SanitizeName):
-// C0 (0x01-0x1F), DEL, and C2 and E2, which lead C1 and the line and paragraph separators. A
-// zero byte (the padding of a short name) is never marked. Each byte is tested on its own: its
-// low seven bits are added to apart from its top one, so no carry reaches the next byte.
-std::uint64_t MayStartControl(std::uint64_t n) {
-    const std::uint64_t nLow7 = n & ~kHigh;
-    const std::uint64_t nAscii = ~n;                                     // top bit clear
-    const std::uint64_t nNotZero = nLow7 + 0x7F * kOnes;                 // low seven not 0
-    const std::uint64_t nBelowSpace = ~(nLow7 + (0x80 - 0x20) * kOnes); // low seven < 0x20
-    const std::uint64_t nDel = nLow7 + kOnes;                            // low seven 0x7F
-    // C2 and E2 differ in bit 5 only: with it set, both are E2, whose low seven bits are 0x62.
-    const std::uint64_t nLeadBits = (nLow7 | 0x20 * kOnes) ^ (0x62 * kOnes);
-    const std::uint64_t nLead = ~(nLeadBits + 0x7F * kOnes) & n;
-    return ((nAscii & ((nNotZero & nBelowSpace) | nDel)) | nLead) & kHigh;
-}
-
 // The first sixteen bytes of strName as two words, zero-padded.
 std::pair<std::uint64_t, std::uint64_t> PrefixWords(std::string_view strName) {
     unsigned char bytes[16] = {};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -90,9 +91,30 @@ std::size_t ControlLength(std::string_view strText, std::size_t nPos) {
     return (b0 >= 0x01 && b0 <= 0x1F) || b0 == 0x7F ? 1 : 0;
 }
 
+// True when strRaw, of eight bytes or more, has no byte at which a control character may
+// start, tested eight bytes at a time; the last eight overlap the ones before them.
+bool IsLongAndFreeOfControls(std::string_view strRaw) {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    if (strRaw.size() < kWord)
+        return false;
+    const auto wordAt = [&strRaw](std::size_t nPos) {
+        std::uint64_t n = 0;
+        std::memcpy(&n, strRaw.data() + nPos, sizeof n);
+        return n;
+    };
+    std::uint64_t nMarks = MayStartControl(wordAt(strRaw.size() - kWord));
+    for (std::size_t i = 0; i + kWord <= strRaw.size(); i += kWord)
+        nMarks |= MayStartControl(wordAt(i));
+    return nMarks == 0;
+}
+
 } // namespace
 
 void AppendShownName(std::string_view strRaw, std::string& strOut) {
+    if (IsLongAndFreeOfControls(strRaw)) {
+        strOut.append(strRaw);
+        return;
+    }
     std::size_t nCopied = 0; // bytes of strRaw already in strOut
     for (std::size_t i = 0; i < strRaw.size(); ++i) {
         if (!kMayStartControl[static_cast<unsigned char>(strRaw[i])])
@@ -124,6 +146,8 @@ void AppendScreenName(std::string_view strRaw, std::string& strOut) {
 }
 
 bool IsShownAsStored(std::string_view strRaw) {
+    if (IsLongAndFreeOfControls(strRaw))
+        return true;
     for (std::size_t i = 0; i < strRaw.size(); ++i)
         if (kMayStartControl[static_cast<unsigned char>(strRaw[i])] && ControlLength(strRaw, i) != 0)
             return false;
