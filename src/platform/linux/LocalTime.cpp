@@ -5,7 +5,6 @@
 #include <array>
 #include <ctime>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -14,9 +13,13 @@ namespace {
 constexpr std::int64_t kCacheLimit = std::int64_t{1} << 44;
 
 // localtime() may re-read the zone file on every call; one tzset() and localtime_r() do not.
+// A static's initialisation runs once, and is only a flag test afterwards (std::call_once is a
+// call into the thread library on every time rendered).
 void InitTimeZoneOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { tzset(); });
+    [[maybe_unused]] static const bool bZoneSet = [] {
+        tzset();
+        return true;
+    }();
 }
 
 bool LocalTm(std::int64_t nSeconds, std::tm& tmLocal) {
