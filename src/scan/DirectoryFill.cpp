@@ -105,6 +105,8 @@ void SMadeEntries::Append(const SMadeEntries& later) {
 
 void ReserveNodes(CNodeSource& source, const CDirNames& names, std::size_t nBegin,
                   std::size_t nEnd) {
+    if (!source.MayReuse())
+        return;
     std::size_t nDirs = 0;
     for (std::size_t i = nBegin; i < nEnd; ++i)
         nDirs += names.Kind(i) == EEntryKind::Directory ? 1 : 0;
