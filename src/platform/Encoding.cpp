@@ -63,16 +63,12 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t nPos, char32_t& cp) {
     return nLen;
 }
 
-// Bytes that can start a control character: C0, DEL, and the lead bytes of C1 (C2 80-C2 9F)
-// and of U+2028/U+2029 (E2 80 A8/A9). One table look-up per byte keeps names without any of
-// them (nearly all) on the fast path.
+// Bytes that can start a control character (see MayStartControl), one table look-up per byte
+// for names of fewer than eight bytes and for the names that hold such a byte.
 constexpr std::array<bool, 256> kMayStartControl = [] {
     std::array<bool, 256> table{};
-    for (int b = 0x01; b <= 0x1F; ++b)
-        table[static_cast<std::size_t>(b)] = true;
-    table[0x7F] = true;
-    table[0xC2] = true;
-    table[0xE2] = true;
+    for (std::size_t b = 0; b < table.size(); ++b)
+        table[b] = MayStartControl(b) != 0; // the byte alone, beside zero bytes
     return table;
 }();
 

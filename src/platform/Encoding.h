@@ -24,10 +24,11 @@ bool IsShownAsStored(std::string_view strRaw);
 
 // The top bit of each of the eight bytes of nWord at which a control character may start:
 // C0 (0x01-0x1F), DEL, and C2 and E2, which lead C1 and the line and paragraph separators. A
-// zero byte is never marked. For testing names eight bytes at a time: nearly all have none of
-// these. Each byte is tested on its own (its low seven bits are added to apart from its top
-// bit, so no carry reaches the next byte), whatever the byte order.
-inline std::uint64_t MayStartControl(std::uint64_t nWord) {
+// zero byte is never marked. For testing names eight bytes at a time (nearly all have none of
+// these), and the source of the byte-by-byte table for the rest. Each byte is tested on its
+// own (its low seven bits are added to apart from its top bit, so no carry reaches the next
+// byte), whatever the byte order.
+constexpr std::uint64_t MayStartControl(std::uint64_t nWord) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHigh = 0x80 * kOnes;
     const std::uint64_t nLow7 = nWord & ~kHigh;
