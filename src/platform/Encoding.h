@@ -32,10 +32,10 @@ constexpr std::uint64_t MayStartControl(std::uint64_t nWord) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHigh = 0x80 * kOnes;
     const std::uint64_t nLow7 = nWord & ~kHigh;
-    const std::uint64_t nAscii = ~nWord;                                 // top bit clear
-    const std::uint64_t nNotZero = nLow7 + 0x7F * kOnes;                 // low seven not 0
+    const std::uint64_t nAscii = ~nWord;                                // top bit clear
+    const std::uint64_t nNotZero = nLow7 + 0x7F * kOnes;                // low seven not 0
     const std::uint64_t nBelowSpace = ~(nLow7 + (0x80 - 0x20) * kOnes); // low seven < 0x20
-    const std::uint64_t nDel = nLow7 + kOnes;                            // low seven 0x7F
+    const std::uint64_t nDel = nLow7 + kOnes;                           // low seven 0x7F
     // C2 and E2 differ in bit 5 only: with it set, both are E2, whose low seven bits are 0x62.
     const std::uint64_t nLeadBits = (nLow7 | 0x20 * kOnes) ^ (0x62 * kOnes);
     const std::uint64_t nLead = ~(nLeadBits + 0x7F * kOnes) & nWord;

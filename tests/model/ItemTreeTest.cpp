@@ -188,7 +188,8 @@ TEST(ItemTreeNameOrder, ShownPrefixKeyIsThePrefixKeyOfTheShownName) {
     }
     for (const std::string& strName : names) {
         const SNamePrefix key = ShownNamePrefixKey(strName);
-        ASSERT_TRUE(key == NamePrefixKey(SanitizeName(strName))) << ::testing::PrintToString(strName);
+        ASSERT_TRUE(key == NamePrefixKey(SanitizeName(strName)))
+            << ::testing::PrintToString(strName);
     }
 }
 

@@ -114,12 +114,11 @@ TEST(EncodingTest, SanitizeNameReplacesOnlyControlCharacters) {
 // two, and in the last eight, which overlap the word before).
 TEST(EncodingTest, LongNamesMapEveryControlCharacterAtEveryPlace) {
     const std::pair<std::string_view, bool> sequences[] = {
-        {"\x01", true},          {"\x1F", true},          {"\x7F", true},
-        {"\xC2\x80", true},      {"\xC2\x9F", true},      {"\xE2\x80\xA8", true},
-        {"\xE2\x80\xA9", true},  {" ", false},            {"~", false},
-        {"\x80", false},         {"\xFF", false},         {"\xC2\xA0", false},
-        {"\xC3\x84", false},     {"\xE2\x80\xA7", false}, {"\xE2\x82\xAC", false},
-        {"\xC2", false},         {"\xE2\x80", false},
+        {"\x01", true},      {"\x1F", true},          {"\x7F", true},          {"\xC2\x80", true},
+        {"\xC2\x9F", true},  {"\xE2\x80\xA8", true},  {"\xE2\x80\xA9", true},  {" ", false},
+        {"~", false},        {"\x80", false},         {"\xFF", false},         {"\xC2\xA0", false},
+        {"\xC3\x84", false}, {"\xE2\x80\xA7", false}, {"\xE2\x82\xAC", false}, {"\xC2", false},
+        {"\xE2\x80", false},
     };
     for (const auto& [strSequence, bControl] : sequences) {
         for (std::size_t nLength = 8; nLength <= 25; ++nLength) {

@@ -154,9 +154,9 @@ TEST_F(TimeTest, TimesInARowEachGetTheirOwnText) {
     // mean time (an offset of whole seconds, so minutes start at other instants locally).
     const std::int64_t kInstants[] = {1'711'846'800, 1'729'990'800, 1'704'067'200, 951'868'800,
                                       -2'500'000'000};
-    const std::int64_t kSteps[] = {-3601, -61, -2, -1, 0,     0,     1,         1,          59,
-                                   60,    61,  0,  -1, 3599, 3600, 86'399, 86'400, 2'678'400,
-                                   31'536'000, 0};
+    const std::int64_t kSteps[] = {-3601, -61,    -2,     -1,        0,          0,  1,
+                                   1,     59,     60,     61,        0,          -1, 3599,
+                                   3600,  86'399, 86'400, 2'678'400, 31'536'000, 0};
     std::vector<std::int64_t> times;
     for (std::int64_t t : kInstants) {
         for (std::int64_t d : kSteps)
@@ -168,8 +168,8 @@ TEST_F(TimeTest, TimesInARowEachGetTheirOwnText) {
         }
     }
     times.push_back(times.front());
-    for (const char* pszZone : {"UTC", "CET-1CEST,M3.5.0,M10.5.0/3", "Europe/Berlin",
-                                "Asia/Kathmandu", "<-0130>1:30"}) {
+    for (const char* pszZone :
+         {"UTC", "CET-1CEST,M3.5.0,M10.5.0/3", "Europe/Berlin", "Asia/Kathmandu", "<-0130>1:30"}) {
         SCOPED_TRACE(pszZone);
         UseZone(pszZone);
         for (std::int64_t t : times)
