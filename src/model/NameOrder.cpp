@@ -48,7 +48,7 @@ constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kHigh = 0x80 * kOnes;
 
 // Eight bytes at p, big-endian so that integer order is byte order.
-std::uint64_t BigEndianWord(const unsigned char* p) {
+std::uint64_t BigEndianWord(const void* p) {
     std::uint64_t n = 0;
     std::memcpy(&n, p, sizeof n);
     if constexpr (std::endian::native == std::endian::little)
@@ -68,9 +68,12 @@ std::uint64_t Folded(std::uint64_t n) {
 
 // The first sixteen bytes of strName as two words, zero-padded.
 std::pair<std::uint64_t, std::uint64_t> PrefixWords(std::string_view strName) {
-    unsigned char bytes[16] = {};
-    std::memcpy(bytes, strName.data(), std::min<std::size_t>(strName.size(), sizeof bytes));
-    return {BigEndianWord(bytes), BigEndianWord(bytes + 8)};
+    constexpr std::size_t kBytes = 16;
+    if (strName.size() >= kBytes) // read in place: no copy of variable length
+        return {BigEndianWord(strName.data()), BigEndianWord(strName.data() + kBytes / 2)};
+    unsigned char bytes[kBytes] = {};
+    std::memcpy(bytes, strName.data(), strName.size());
+    return {BigEndianWord(bytes), BigEndianWord(bytes + kBytes / 2)};
 }
 
 } // namespace
