@@ -81,7 +81,7 @@ public:
 private:
     friend class CDirReader;
 
-    std::unique_ptr<char[]> m_pBuffer; // not zeroed: the system writes it
+    std::unique_ptr<char[]> m_pBuffer; // the records, as ReadNames wrote them
     std::size_t m_nCapacity = 0;
     std::size_t m_nUsed = 0;
     std::vector<std::size_t> m_offsets; // record offsets, "." and ".." left out

@@ -170,7 +170,9 @@ std::error_code CDirReader::ReadNames(CDirNames& names, const std::function<bool
     for (;;) {
         if (names.m_nCapacity - names.m_nUsed < kReadSize) {
             const std::size_t nNew = names.m_nCapacity == 0 ? kReadSize : names.m_nCapacity * 2;
-            auto pNew = std::make_unique_for_overwrite<char[]>(nNew);
+            // Zeroed, as it grows seldom: the kernel leaves the padding of its records
+            // unwritten, and NameView reads it.
+            auto pNew = std::make_unique<char[]>(nNew);
             if (names.m_nUsed > 0)
                 std::memcpy(pNew.get(), names.m_pBuffer.get(), names.m_nUsed);
             names.m_pBuffer = std::move(pNew);
