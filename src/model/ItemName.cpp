@@ -21,14 +21,6 @@ CItemName& CItemName::operator=(const CItemName& other) {
     return *this;
 }
 
-CItemName& CItemName::operator=(CItemName&& other) noexcept {
-    if (this != &other) {
-        Release();
-        m_pStorage = std::exchange(other.m_pStorage, nullptr);
-    }
-    return *this;
-}
-
 void CItemName::WriteHeader(char* pStorage, std::size_t nLength, bool bInArena) {
     const unsigned nArenaBit = bInArena ? 1 : 0;
     if (nLength < kLongLength) {
@@ -40,20 +32,14 @@ void CItemName::WriteHeader(char* pStorage, std::size_t nLength, bool bInArena) 
     std::memcpy(pStorage + 1, &nLong, sizeof nLong);
 }
 
-std::string_view CItemName::View() const {
-    if (m_pStorage == nullptr)
-        return {};
-    const unsigned nShort = static_cast<unsigned char>(m_pStorage[0]) >> 1;
-    if (nShort < kLongLength)
-        return {m_pStorage + 1, nShort};
+// A name of kLongLength bytes or more: its length follows the first byte.
+std::string_view CItemName::LongView() const {
     std::uint32_t nLong = 0;
     std::memcpy(&nLong, m_pStorage + 1, sizeof nLong);
     return {m_pStorage + 5, nLong};
 }
 
-void CItemName::Release() {
-    if (m_pStorage == nullptr)
-        return;
+void CItemName::ReleaseStorage() {
     if ((static_cast<unsigned char>(m_pStorage[0]) & 1) != 0)
         CNameArena::ReleaseName(m_pStorage);
     else

@@ -19,10 +19,22 @@ public:
     CItemName(const CItemName& other) : CItemName(other.View()) {}
     CItemName(CItemName&& other) noexcept : m_pStorage(std::exchange(other.m_pStorage, nullptr)) {}
     CItemName& operator=(const CItemName& other);
-    CItemName& operator=(CItemName&& other) noexcept;
+    // Inline, as are Release's test and the destructor: the scan sets a million names.
+    CItemName& operator=(CItemName&& other) noexcept {
+        if (this != &other) {
+            Release();
+            m_pStorage = std::exchange(other.m_pStorage, nullptr);
+        }
+        return *this;
+    }
     ~CItemName() { Release(); }
 
-    std::string_view View() const;
+    std::string_view View() const {
+        if (m_pStorage == nullptr)
+            return {};
+        const unsigned nShort = static_cast<unsigned char>(m_pStorage[0]) >> 1;
+        return nShort < kLongLength ? std::string_view(m_pStorage + 1, nShort) : LongView();
+    }
     operator std::string_view() const { return View(); }
     operator std::string() const { return std::string(View()); }
     const char* data() const { return View().data(); }
@@ -42,7 +54,12 @@ private:
     static std::size_t HeaderSize(std::size_t nLength) { return nLength < kLongLength ? 1 : 5; }
     static void WriteHeader(char* pStorage, std::size_t nLength, bool bInArena);
 
-    void Release();
+    void Release() {
+        if (m_pStorage != nullptr)
+            ReleaseStorage();
+    }
+    void ReleaseStorage();
+    std::string_view LongView() const;
 
     char* m_pStorage = nullptr;
 };

@@ -164,6 +164,7 @@ void CNodeSource::Reserve(std::size_t nFiles, std::size_t nDirs) {
         p->m_pNextDir = m_pDirs;
         m_pDirs = p;
     }
+    m_bFactoryDrained = m_factory.m_pFreeFiles == nullptr && m_factory.m_pFreeDirs == nullptr;
 }
 
 CFileInformation* CNodeSource::NewFile() {

@@ -66,6 +66,9 @@ public:
     // Takes up to this many recycled nodes, the number about to be needed: a rescan of the
     // same tree reuses every old node and builds none.
     void Reserve(std::size_t nFiles, std::size_t nDirs);
+    // False once the factory had no recycled node left to take. No node goes back to it while
+    // a scan runs, so a first scan need not count its entries for Reserve (nor take the lock).
+    bool MayReuse() const { return !m_bFactoryDrained; }
     // Null when no node can be built. The caller sets every field of a new node.
     CFileInformation* NewFile();
     CDirInformation* NewDirectory();
@@ -77,4 +80,5 @@ private:
     CDirInformation* m_pDirs = nullptr;
     CKWLItemFactory::SRegion m_region;
     CNameArena::CWriter m_names;
+    bool m_bFactoryDrained = false;
 };

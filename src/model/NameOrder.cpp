@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "platform/Encoding.h"
 
@@ -43,16 +44,21 @@ std::string NameSortKey(std::string_view strName) {
 
 namespace {
 
-// Eight bytes, big-endian so that integer order is byte order, ASCII letters folded to lower
-// case all at once: a byte is 'A'-'Z' when its low seven bits are at least 'A' and at most
-// 'Z' and its top bit is clear; those get 0x20 added.
-std::uint64_t FoldedWord(const unsigned char* p) {
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHigh = 0x80 * kOnes;
+
+// Eight bytes at p, big-endian so that integer order is byte order.
+std::uint64_t BigEndianWord(const void* p) {
     std::uint64_t n = 0;
     std::memcpy(&n, p, sizeof n);
     if constexpr (std::endian::native == std::endian::little)
         n = __builtin_bswap64(n);
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHigh = 0x80 * kOnes;
+    return n;
+}
+
+// ASCII letters folded to lower case all at once: a byte is 'A'-'Z' when its low seven bits
+// are at least 'A' and at most 'Z' and its top bit is clear; those get 0x20 added.
+std::uint64_t Folded(std::uint64_t n) {
     const std::uint64_t nLow7 = n & ~kHigh;
     const std::uint64_t nAtLeastA = nLow7 + (0x80 - 'A') * kOnes;
     const std::uint64_t nAboveZ = nLow7 + (0x80 - 'Z' - 1) * kOnes;
@@ -60,10 +66,28 @@ std::uint64_t FoldedWord(const unsigned char* p) {
     return n | (nUpper >> 2);
 }
 
+// The first sixteen bytes of strName as two words, zero-padded.
+std::pair<std::uint64_t, std::uint64_t> PrefixWords(std::string_view strName) {
+    constexpr std::size_t kBytes = 16;
+    if (strName.size() >= kBytes) // read in place: no copy of variable length
+        return {BigEndianWord(strName.data()), BigEndianWord(strName.data() + kBytes / 2)};
+    unsigned char bytes[kBytes] = {};
+    std::memcpy(bytes, strName.data(), strName.size());
+    return {BigEndianWord(bytes), BigEndianWord(bytes + kBytes / 2)};
+}
+
 } // namespace
 
 SNamePrefix NamePrefixKey(std::string_view strName) {
-    unsigned char bytes[16] = {};
-    std::memcpy(bytes, strName.data(), std::min<std::size_t>(strName.size(), sizeof bytes));
-    return {FoldedWord(bytes), FoldedWord(bytes + 8)};
+    const auto [nHigh, nLow] = PrefixWords(strName);
+    return {Folded(nHigh), Folded(nLow)};
+}
+
+// The first sixteen bytes of the shown name are the raw ones unless a control character
+// starts among them: only then is the shown name made, the whole of it.
+SNamePrefix ShownNamePrefixKey(std::string_view strRaw) {
+    const auto [nHigh, nLow] = PrefixWords(strRaw);
+    if ((MayStartControl(nHigh) | MayStartControl(nLow)) == 0 || IsShownAsStored(strRaw))
+        return {Folded(nHigh), Folded(nLow)};
+    return NamePrefixKey(SanitizeName(strRaw));
 }

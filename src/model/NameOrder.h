@@ -25,3 +25,6 @@ struct SNamePrefix {
     auto operator<=>(const SNamePrefix&) const = default;
 };
 SNamePrefix NamePrefixKey(std::string_view strName);
+// The same of the name as shown: NamePrefixKey(SanitizeName(strRaw)), mostly without making
+// the shown name.
+SNamePrefix ShownNamePrefixKey(std::string_view strRaw);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -67,6 +68,8 @@ class CDirNames {
 public:
     std::size_t Count() const { return m_offsets.size(); }
     const char* Name(std::size_t i) const; // NUL-terminated
+    // The same name with its length, taken from the record rather than counted byte by byte.
+    std::string_view NameView(std::size_t i) const;
     EEntryKind Kind(std::size_t i) const;
     // What the directory itself tells of entry i's attributes, also when its status is not
     // read: on Linux a name that begins with "." is hidden; Windows reports every attribute
@@ -78,7 +81,7 @@ public:
 private:
     friend class CDirReader;
 
-    std::unique_ptr<char[]> m_pBuffer; // not zeroed: the system writes it
+    std::unique_ptr<char[]> m_pBuffer; // the records, as ReadNames wrote them
     std::size_t m_nCapacity = 0;
     std::size_t m_nUsed = 0;
     std::vector<std::size_t> m_offsets; // record offsets, "." and ".." left out
@@ -107,8 +110,10 @@ public:
     // Status of the entry pszName of this directory; no_such_file_or_directory when it is gone.
     std::error_code Stat(const char* pszName, SEntryStatus& status) const;
     // Status of entry i of names, read from this directory; where the system reports the
-    // status with the names (Windows) nothing more is read.
-    std::error_code StatEntry(const CDirNames& names, std::size_t i, SEntryStatus& status) const;
+    // status with the names (Windows) nothing more is read. 0 on success, else the errno
+    // value (ENOENT when the entry is gone): asked once per entry, so a success builds no
+    // std::error_code, whose construction calls into the C++ runtime.
+    int StatEntry(const CDirNames& names, std::size_t i, SEntryStatus& status) const;
     // Status of the directory itself.
     std::error_code StatSelf(SEntryStatus& status) const;
     // The text of the symbolic link pszName of this directory, exact, however long.

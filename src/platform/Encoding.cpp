@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -62,16 +63,12 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t nPos, char32_t& cp) {
     return nLen;
 }
 
-// Bytes that can start a control character: C0, DEL, and the lead bytes of C1 (C2 80-C2 9F)
-// and of U+2028/U+2029 (E2 80 A8/A9). One table look-up per byte keeps names without any of
-// them (nearly all) on the fast path.
+// Bytes that can start a control character (see MayStartControl), one table look-up per byte
+// for names of fewer than eight bytes and for the names that hold such a byte.
 constexpr std::array<bool, 256> kMayStartControl = [] {
     std::array<bool, 256> table{};
-    for (int b = 0x01; b <= 0x1F; ++b)
-        table[static_cast<std::size_t>(b)] = true;
-    table[0x7F] = true;
-    table[0xC2] = true;
-    table[0xE2] = true;
+    for (std::size_t b = 0; b < table.size(); ++b)
+        table[b] = MayStartControl(b) != 0; // the byte alone, beside zero bytes
     return table;
 }();
 
@@ -90,9 +87,30 @@ std::size_t ControlLength(std::string_view strText, std::size_t nPos) {
     return (b0 >= 0x01 && b0 <= 0x1F) || b0 == 0x7F ? 1 : 0;
 }
 
+// True when strRaw, of eight bytes or more, has no byte at which a control character may
+// start, tested eight bytes at a time; the last eight overlap the ones before them.
+bool IsLongAndFreeOfControls(std::string_view strRaw) {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    if (strRaw.size() < kWord)
+        return false;
+    const auto wordAt = [&strRaw](std::size_t nPos) {
+        std::uint64_t n = 0;
+        std::memcpy(&n, strRaw.data() + nPos, sizeof n);
+        return n;
+    };
+    std::uint64_t nMarks = MayStartControl(wordAt(strRaw.size() - kWord));
+    for (std::size_t i = 0; i + kWord <= strRaw.size(); i += kWord)
+        nMarks |= MayStartControl(wordAt(i));
+    return nMarks == 0;
+}
+
 } // namespace
 
 void AppendShownName(std::string_view strRaw, std::string& strOut) {
+    if (IsLongAndFreeOfControls(strRaw)) {
+        strOut.append(strRaw);
+        return;
+    }
     std::size_t nCopied = 0; // bytes of strRaw already in strOut
     for (std::size_t i = 0; i < strRaw.size(); ++i) {
         if (!kMayStartControl[static_cast<unsigned char>(strRaw[i])])
@@ -124,6 +142,8 @@ void AppendScreenName(std::string_view strRaw, std::string& strOut) {
 }
 
 bool IsShownAsStored(std::string_view strRaw) {
+    if (IsLongAndFreeOfControls(strRaw))
+        return true;
     for (std::size_t i = 0; i < strRaw.size(); ++i)
         if (kMayStartControl[static_cast<unsigned char>(strRaw[i])] && ControlLength(strRaw, i) != 0)
             return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,26 @@ void AppendShownName(std::string_view strRaw, std::string& strOut);
 void AppendScreenName(std::string_view strRaw, std::string& strOut);
 // True when SanitizeName would return strRaw unchanged.
 bool IsShownAsStored(std::string_view strRaw);
+
+// The top bit of each of the eight bytes of nWord at which a control character may start:
+// C0 (0x01-0x1F), DEL, and C2 and E2, which lead C1 and the line and paragraph separators. A
+// zero byte is never marked. For testing names eight bytes at a time (nearly all have none of
+// these), and the source of the byte-by-byte table for the rest. Each byte is tested on its
+// own (its low seven bits are added to apart from its top bit, so no carry reaches the next
+// byte), whatever the byte order.
+constexpr std::uint64_t MayStartControl(std::uint64_t nWord) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x80 * kOnes;
+    const std::uint64_t nLow7 = nWord & ~kHigh;
+    const std::uint64_t nAscii = ~nWord;                                // top bit clear
+    const std::uint64_t nNotZero = nLow7 + 0x7F * kOnes;                // low seven not 0
+    const std::uint64_t nBelowSpace = ~(nLow7 + (0x80 - 0x20) * kOnes); // low seven < 0x20
+    const std::uint64_t nDel = nLow7 + kOnes;                           // low seven 0x7F
+    // C2 and E2 differ in bit 5 only: with it set, both are E2, whose low seven bits are 0x62.
+    const std::uint64_t nLeadBits = (nLow7 | 0x20 * kOnes) ^ (0x62 * kOnes);
+    const std::uint64_t nLead = ~(nLeadBits + 0x7F * kOnes) & nWord;
+    return ((nAscii & ((nNotZero & nBelowSpace) | nDel)) | nLead) & kHigh;
+}
 
 // Length in bytes of the well-formed UTF-8 sequence that starts at strText[nPos], 0 when the
 // byte there does not start one (no overlong forms, surrogates or code points past U+10FFFF).

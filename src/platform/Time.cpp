@@ -39,26 +39,55 @@ void PutTwoDigits(char* p, int nValue) {
     p[1] = static_cast<char>('0' + nValue % 10);
 }
 
-void AppendCalendar(const SCalendar& cal, std::string& strOut) {
-    if (cal.nYear >= 1000 && cal.nYear <= 9999) {
-        // The common case, on the path of every rendered time: the text is built in place
-        // and appended at once, one capacity check per time rather than one per character.
-        char szText[] = "dd.mm.yyyy, hh:mm:ss";
-        PutTwoDigits(szText, cal.nDay);
-        PutTwoDigits(szText + 3, cal.nMonth);
-        PutTwoDigits(szText + 6, static_cast<int>(cal.nYear / 100));
-        PutTwoDigits(szText + 8, static_cast<int>(cal.nYear % 100));
-        PutTwoDigits(szText + 12, cal.nHour);
-        PutTwoDigits(szText + 15, cal.nMinute);
-        PutTwoDigits(szText + 18, cal.nSecond);
-        strOut.append(szText, sizeof szText - 1);
-        return;
+bool HasFourDigitYear(const SCalendar& cal) {
+    return cal.nYear >= 1000 && cal.nYear <= 9999;
+}
+
+bool IsSameDate(const SCalendar& a, const SCalendar& b) {
+    return a.nDay == b.nDay && a.nMonth == b.nMonth && a.nYear == b.nYear;
+}
+
+bool IsSameClock(const SCalendar& a, const SCalendar& b) {
+    return a.nSecond == b.nSecond && a.nMinute == b.nMinute && a.nHour == b.nHour;
+}
+
+// The text of the last time written on a thread, for times of four-digit years. The times of a
+// tree cluster (files written together share their second, minute or day), so a text mostly
+// repeats the last one or differs from it only in the clock: only what changed is written.
+class CLastTimeText {
+public:
+    void Append(const SCalendar& cal, std::string& strOut) {
+        if (!IsSameDate(cal, m_last)) {
+            PutTwoDigits(m_szText, cal.nDay);
+            PutTwoDigits(m_szText + 3, cal.nMonth);
+            PutTwoDigits(m_szText + 6, static_cast<int>(cal.nYear / 100));
+            PutTwoDigits(m_szText + 8, static_cast<int>(cal.nYear % 100));
+            PutClock(cal);
+        } else if (!IsSameClock(cal, m_last)) {
+            PutClock(cal);
+        }
+        m_last = cal;
+        strOut.append(m_szText, sizeof m_szText - 1);
     }
+
+private:
+    void PutClock(const SCalendar& cal) {
+        PutTwoDigits(m_szText + 12, cal.nHour);
+        PutTwoDigits(m_szText + 15, cal.nMinute);
+        PutTwoDigits(m_szText + 18, cal.nSecond);
+    }
+
+    SCalendar m_last; // year 0 at first: no text yet
+    char m_szText[21] = "dd.mm.yyyy, hh:mm:ss";
+};
+
+// Years outside 1000-9999, as "%4d" writes them: right-aligned in four places, longer numbers
+// whole.
+void AppendOtherYear(const SCalendar& cal, std::string& strOut) {
     char szDate[] = "dd.mm.";
     PutTwoDigits(szDate, cal.nDay);
     PutTwoDigits(szDate + 3, cal.nMonth);
     strOut.append(szDate, sizeof szDate - 1);
-    // Same as "%4d": right-aligned in four places, longer numbers whole.
     std::string strYear = std::to_string(cal.nYear);
     if (strYear.size() < 4)
         strOut.append(4 - strYear.size(), ' ');
@@ -83,7 +112,12 @@ void AppendLocalTime(std::int64_t nSeconds, std::string& strOut) {
         strOut += "??.??.????, ??:??:??";
         return;
     }
-    AppendCalendar(cal, strOut);
+    if (!HasFourDigitYear(cal)) {
+        AppendOtherYear(cal, strOut);
+        return;
+    }
+    thread_local CLastTimeText lastText;
+    lastText.Append(cal, strOut);
 }
 
 std::string FormatLocalTime(std::int64_t nSeconds) {

@@ -1,28 +1,22 @@
 #include "scan/DirectoryFill.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "model/NameOrder.h"
-#include "platform/Encoding.h"
 
 namespace {
 
-// Printable ASCII is shown as stored whatever else the tree maps, so most names need no
-// mapped copy.
-bool IsPrintableAscii(std::string_view str) {
-    return std::all_of(str.begin(), str.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b >= 0x20 && b < 0x7F;
-    });
-}
-
-template <class T> bool ByName(const T& a, const T& b) {
-    if (a.key != b.key)
-        return a.key < b.key;
-    return CompareShownNames(a.pNode->m_strName, b.pNode->m_strName) < 0;
-}
+// A function object rather than a function, so that the sort can inline the comparison.
+struct SByName {
+    template <class T> bool operator()(const T& a, const T& b) const {
+        if (a.key != b.key)
+            return a.key < b.key;
+        return CompareShownNames(a.pNode->m_strName, b.pNode->m_strName) < 0;
+    }
+};
 
 // The kind of an entry whose status could not be read, as far as the directory tells it.
 EFileType TypeFromDirectory(EEntryKind eKind) {
@@ -111,6 +105,8 @@ void SMadeEntries::Append(const SMadeEntries& later) {
 
 void ReserveNodes(CNodeSource& source, const CDirNames& names, std::size_t nBegin,
                   std::size_t nEnd) {
+    if (!source.MayReuse())
+        return;
     std::size_t nDirs = 0;
     for (std::size_t i = nBegin; i < nEnd; ++i)
         nDirs += names.Kind(i) == EEntryKind::Directory ? 1 : 0;
@@ -120,7 +116,8 @@ void ReserveNodes(CNodeSource& source, const CDirNames& names, std::size_t nBegi
 bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& names, std::size_t i,
                const SEntryReading& reading, const CEntryFilter::CDirState* pState,
                SMadeEntries& made) {
-    const char* pszRaw = names.Name(i);
+    const std::string_view strRaw = names.NameView(i);
+    const char* pszRaw = strRaw.data(); // NUL-terminated
     const EEntryKind eKind = names.Kind(i);
     const bool bKindKnown = eKind != EEntryKind::Unknown;
     const CEntryFilter* pFilter = reading.pFilter;
@@ -133,11 +130,11 @@ bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& n
         // The output shows nothing of a file's status: the directory's word for its kind does.
         status.eType = TypeFromDirectory(eKind);
         status.nCreation = status.nLastAccess = status.nLastWrite = kUnknownTime;
-    } else if (const std::error_code ec = reader.StatEntry(names, i, status)) {
-        if (ec == std::errc::no_such_file_or_directory)
+    } else if (const int nErrno = reader.StatEntry(names, i, status)) {
+        if (nErrno == ENOENT)
             return false; // gone since it was enumerated
         if (!made.error)
-            made.error = ec;
+            made.error = std::error_code(nErrno, std::generic_category());
         // Listed with what the directory itself tells: a name that can be read is not
         // dropped. An entry of unknown kind is listed as a file of size 0.
         status = SEntryStatus{};
@@ -147,10 +144,8 @@ bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& n
     if (pFilter != nullptr && !bKindKnown && pFilter->NeedsKind() &&
         pFilter->Excludes(pszRaw, status.IsDirectory(), *pState))
         return false;
-    const std::string_view strRaw(pszRaw);
     // Sorted by the name as shown; the node keeps the exact bytes.
-    const SNamePrefix key =
-        IsPrintableAscii(strRaw) ? NamePrefixKey(strRaw) : NamePrefixKey(SanitizeName(strRaw));
+    const SNamePrefix key = ShownNamePrefixKey(strRaw);
     if (status.IsDirectory()) {
         CDirInformation* pDir = source.NewDirectory();
         if (pDir == nullptr)
@@ -183,8 +178,8 @@ bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& n
 }
 
 void SortAndLink(SMadeEntries& made, CDirInformation* pNode) {
-    std::stable_sort(made.files.begin(), made.files.end(), ByName<SMadeEntries::SFile>);
-    std::stable_sort(made.dirs.begin(), made.dirs.end(), ByName<SMadeEntries::SDir>);
+    std::stable_sort(made.files.begin(), made.files.end(), SByName());
+    std::stable_sort(made.dirs.begin(), made.dirs.end(), SByName());
 
     CFileInformation* pLastFile = nullptr;
     for (const SMadeEntries::SFile& file : made.files) {

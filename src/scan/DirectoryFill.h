@@ -15,7 +15,7 @@
 #include "scan/EntryFilter.h"
 
 // Nodes made for a run of one directory's entries, in enumeration order, each with the
-// number that sorts it (NamePrefixKey of its name).
+// number that sorts it (ShownNamePrefixKey of its name).
 struct SMadeEntries {
     struct SFile {
         SNamePrefix key;

@@ -94,6 +94,10 @@ public:
     CNodeSource m_source;
     CDirNames m_names;
     SMadeEntries m_made;
+    // The subdirectories of the directory just read that are entered, and their tasks: kept
+    // from one directory to the next, so no directory allocates them anew.
+    std::vector<const SMadeEntries::SDir*> m_entered;
+    std::vector<STask> m_subDirTasks;
     std::unique_ptr<CContentHasher> m_pHasher; // when hashes are asked for
     SEntryReading m_reading;
 
@@ -388,7 +392,8 @@ void CScanSession::QueueSubDirs(CWorker& worker, CDirReader& reader, SJob* pJob)
     if (!m_settings.bRecursive || made.dirs.empty() || ShouldStop())
         return;
     const int nDepth = pJob == nullptr ? 1 : pJob->nDepth + 1;
-    std::vector<const SMadeEntries::SDir*> entered;
+    std::vector<const SMadeEntries::SDir*>& entered = worker.m_entered;
+    entered.clear();
     for (const SMadeEntries::SDir& dir : made.dirs)
         if (IsEnteredAt(dir, nDepth))
             entered.push_back(&dir);
@@ -399,7 +404,9 @@ void CScanSession::QueueSubDirs(CWorker& worker, CDirReader& reader, SJob* pJob)
             ? m_pHandles->AddRoot(reader.TakeDescriptor(), m_strRootPath, entered.size())
             : m_pHandles->Add(std::move(pJob->lease), reader.TakeDescriptor(), entered.size());
     const CEntryFilter::CDirState& state = pJob == nullptr ? m_rootFilterState : pJob->filterState;
-    std::vector<STask> tasks(entered.size());
+    std::vector<STask>& tasks = worker.m_subDirTasks;
+    tasks.clear();
+    tasks.resize(entered.size());
     for (std::size_t i = 0; i < entered.size(); ++i) {
         const char* pszName = worker.m_names.Name(entered[i]->nIndex);
         SJob& job = tasks[i].job;

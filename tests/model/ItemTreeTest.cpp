@@ -12,6 +12,7 @@
 #include "model/KWLItem.h"
 #include "model/KWLItemFactory.h"
 #include "model/NameOrder.h"
+#include "platform/Encoding.h"
 
 namespace {
 
@@ -160,6 +161,35 @@ TEST(ItemTreeNameOrder, PrefixKeyIsTheFoldedKeyHeadAsNumbers) {
                 }
             }
         }
+    }
+}
+
+TEST(ItemTreeNameOrder, ShownPrefixKeyIsThePrefixKeyOfTheShownName) {
+    // Every byte value at every place of names up to two bytes past the prefix, and the
+    // control characters of two and three bytes (and their look-alikes that are none) starting
+    // on either side of the prefix's end, where a shown "?" moves the bytes after it.
+    std::vector<std::string> names;
+    for (std::size_t nLength = 0; nLength <= 18; ++nLength) {
+        for (std::size_t nPlace = 0; nPlace < nLength; ++nPlace) {
+            for (int b = 1; b < 256; ++b) {
+                std::string strName(nLength, 'M');
+                strName[nPlace] = static_cast<char>(b);
+                names.push_back(strName);
+            }
+        }
+    }
+    for (const std::string_view strSequence :
+         {"\xC2\x85", "\xC2\x9F", "\xC2\xA0", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\x94",
+          "\xE2\x80", "\xC2"}) {
+        for (std::size_t nPlace = 0; nPlace <= 18; ++nPlace) {
+            names.push_back(std::string(nPlace, 'q') + std::string(strSequence) + "tail");
+            names.push_back(std::string(nPlace, 'Q') + std::string(strSequence));
+        }
+    }
+    for (const std::string& strName : names) {
+        const SNamePrefix key = ShownNamePrefixKey(strName);
+        ASSERT_TRUE(key == NamePrefixKey(SanitizeName(strName)))
+            << ::testing::PrintToString(strName);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -210,6 +211,39 @@ TEST(DirReaderTest, MovingHandsOverTheDescriptor) {
         EXPECT_EQ(OpenDescriptors(), nBefore + 1);
     }
     EXPECT_EQ(OpenDescriptors(), nBefore);
+}
+
+// Names of every length a file system allows, read into a buffer that longer names filled
+// before, so each record's padding holds their bytes: the length taken from each record is
+// the name's own.
+TEST(DirReaderTest, NameLengthsComeFromTheRecords) {
+    CTempTree longNames;
+    for (char c = 'a'; c <= 'z'; ++c)
+        longNames.AddFile(std::string(230, c) + "\x01\xFF");
+    CTempTree tree;
+    constexpr std::string_view kBytes = "x\x01\xE9 .Q\x7F";
+    for (std::size_t nLength = 1; nLength <= 255; ++nLength) {
+        std::string strName(nLength, '_');
+        for (std::size_t i = 0; i < nLength; ++i)
+            strName[i] = kBytes[(i + nLength) % kBytes.size()];
+        tree.AddFile(strName);
+    }
+
+    CDirNames names;
+    CDirReader reader;
+    ASSERT_EQ(reader.OpenPath(longNames.Root()), kNoError);
+    ASSERT_EQ(reader.ReadNames(names), kNoError);
+    ASSERT_EQ(reader.OpenPath(tree.Root()), kNoError);
+    ASSERT_EQ(reader.ReadNames(names), kNoError);
+    ASSERT_EQ(names.Count(), 255u);
+    std::vector<std::size_t> lengths;
+    for (std::size_t i = 0; i < names.Count(); ++i) {
+        EXPECT_EQ(names.NameView(i), std::string_view(names.Name(i)));
+        lengths.push_back(names.NameView(i).size());
+    }
+    std::sort(lengths.begin(), lengths.end());
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        ASSERT_EQ(lengths[i], i + 1);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/Encoding.h"
 #include "support/Utf8.h"
@@ -105,6 +107,34 @@ TEST(EncodingTest, SanitizeNameReplacesOnlyControlCharacters) {
     };
     for (const auto& [strRaw, strClean] : cases)
         EXPECT_EQ(SanitizeName(strRaw), strClean) << testing::PrintToString(strRaw);
+}
+
+// Names of eight bytes and more are tested eight bytes at a time: each control character and
+// each look-alike that is none, at every place of names of 8 to 25 bytes (in either word, across
+// two, and in the last eight, which overlap the word before).
+TEST(EncodingTest, LongNamesMapEveryControlCharacterAtEveryPlace) {
+    const std::pair<std::string_view, bool> sequences[] = {
+        {"\x01", true},      {"\x1F", true},          {"\x7F", true},          {"\xC2\x80", true},
+        {"\xC2\x9F", true},  {"\xE2\x80\xA8", true},  {"\xE2\x80\xA9", true},  {" ", false},
+        {"~", false},        {"\x80", false},         {"\xFF", false},         {"\xC2\xA0", false},
+        {"\xC3\x84", false}, {"\xE2\x80\xA7", false}, {"\xE2\x82\xAC", false}, {"\xC2", false},
+        {"\xE2\x80", false},
+    };
+    for (const auto& [strSequence, bControl] : sequences) {
+        for (std::size_t nLength = 8; nLength <= 25; ++nLength) {
+            for (std::size_t nPlace = 0; nPlace + strSequence.size() <= nLength; ++nPlace) {
+                const std::string strBefore(nPlace, 'a');
+                const std::string strAfter(nLength - nPlace - strSequence.size(), 'b');
+                const std::string strName = strBefore + std::string(strSequence) + strAfter;
+                const std::string strShown =
+                    strBefore + (bControl ? std::string("?") : std::string(strSequence)) + strAfter;
+                std::string strOut = "x";
+                AppendShownName(strName, strOut);
+                ASSERT_EQ(strOut, "x" + strShown) << testing::PrintToString(strName);
+                ASSERT_EQ(IsShownAsStored(strName), !bControl) << testing::PrintToString(strName);
+            }
+        }
+    }
 }
 
 // On screen a name is valid UTF-8: control characters as "?", every byte that starts no

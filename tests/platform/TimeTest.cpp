@@ -145,6 +145,38 @@ TEST_F(TimeTest, SameTextAsLocaltimeAcrossZoneTransitions) {
     }
 }
 
+// Times one after another as a listing renders them, each beside the one before: the same
+// second again, the next second, minute, hour, day, month and year and back, across summer
+// time changes both ways and a year's end; times without a four-digit year or without any
+// calendar time between them; and each zone starting with the second the last one ended on.
+TEST_F(TimeTest, TimesInARowEachGetTheirOwnText) {
+    // Berlin's summer time start and end in 2024, a year's end, a leap day's end, and local
+    // mean time (an offset of whole seconds, so minutes start at other instants locally).
+    const std::int64_t kInstants[] = {1'711'846'800, 1'729'990'800, 1'704'067'200, 951'868'800,
+                                      -2'500'000'000};
+    const std::int64_t kSteps[] = {-3601, -61,    -2,     -1,        0,          0,  1,
+                                   1,     59,     60,     61,        0,          -1, 3599,
+                                   3600,  86'399, 86'400, 2'678'400, 31'536'000, 0};
+    std::vector<std::int64_t> times;
+    for (std::int64_t t : kInstants) {
+        for (std::int64_t d : kSteps)
+            times.push_back(t + d);
+        for (std::int64_t nOther : {std::int64_t{253'402'300'800}, std::int64_t{-30'610'224'001},
+                                    std::numeric_limits<std::int64_t>::max()}) {
+            times.push_back(nOther);
+            times.push_back(t);
+        }
+    }
+    times.push_back(times.front());
+    for (const char* pszZone :
+         {"UTC", "CET-1CEST,M3.5.0,M10.5.0/3", "Europe/Berlin", "Asia/Kathmandu", "<-0130>1:30"}) {
+        SCOPED_TRACE(pszZone);
+        UseZone(pszZone);
+        for (std::int64_t t : times)
+            EXPECT_EQ(FormatLocalTime(t), ReferenceText(t)) << t;
+    }
+}
+
 TEST_F(TimeTest, UnconvertibleValuesRenderAsQuestionMarks) {
     UseZone("UTC");
     for (std::int64_t n :

@@ -7,8 +7,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -16,6 +19,9 @@ namespace {
 
 constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME |
                                 STATX_CTIME | STATX_BTIME | STATX_INO;
+
+// An entry's own status: links not followed, automounts not triggered.
+constexpr int kEntryFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
 
 // One read asks for at least this much room; a directory of a few dozen names fits at once.
 constexpr std::size_t kReadSize = 32 * 1024;
@@ -51,9 +57,36 @@ bool IsDotOrDotDot(const char* psz) {
     return psz[0] == '.' && (psz[1] == '\0' || (psz[1] == '.' && psz[2] == '\0'));
 }
 
+// An errno value as an error code.
+std::error_code ErrorOf(int nErrno) {
+    return {nErrno, std::generic_category()};
+}
+
 // The error the system call that just failed reported through errno, as a value.
 std::error_code LastError() {
-    return {errno, std::generic_category()};
+    return ErrorOf(errno);
+}
+
+// The status of pszName in the directory nDirFd; 0 or the errno value. The buffer is not
+// zeroed first: the kernel writes all of it, and this runs once per entry of the tree.
+int StatxAt(int nDirFd, const char* pszName, int nFlags, SEntryStatus& status) {
+    struct statx stx;
+    if (statx(nDirFd, pszName, nFlags, kStatxMask, &stx) != 0)
+        return errno;
+    FillFromStatx(stx, status);
+    return 0;
+}
+
+// Index of the first zero byte among the eight at p (in memory order), 8 when none is zero.
+// Exact: a byte above the first zero may be flagged too, never one below it.
+std::size_t FirstZeroByte(const char* p) {
+    std::uint64_t n = 0;
+    std::memcpy(&n, p, sizeof n);
+    if constexpr (std::endian::native == std::endian::big)
+        n = __builtin_bswap64(n);
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    const std::uint64_t nZeros = (n - kOnes) & ~n & (kOnes << 7);
+    return static_cast<std::size_t>(std::countr_zero(nZeros)) / 8;
 }
 
 // The descriptor of a successful open, or the error of a failed one.
@@ -70,6 +103,29 @@ std::error_code Opened(int nFd, CFileDescriptor& fd) {
 
 const char* CDirNames::Name(std::size_t i) const {
     return m_pBuffer.get() + m_offsets[i] + offsetof(struct dirent64, d_name);
+}
+
+// The kernel ends a record's name with a NUL and pads the record to a multiple of eight bytes
+// (d_reclen, at least 24), leaving the padding as the buffer held it: the NUL is the first zero
+// byte among the record's last eight that lie in the name, and a name holds no zero byte.
+std::string_view CDirNames::NameView(std::size_t i) const {
+    constexpr std::size_t kNameAt = offsetof(struct dirent64, d_name);
+    const char* pRecord = m_pBuffer.get() + m_offsets[i];
+    unsigned short nRecLen = 0;
+    std::memcpy(&nRecLen, pRecord + offsetof(struct dirent64, d_reclen), sizeof nRecLen);
+    const char* pName = pRecord + kNameAt;
+    if (nRecLen > kNameAt) {
+        const std::size_t nTailAt = nRecLen - std::size_t{8}; // records take 24 bytes or more
+        char tail[8];
+        std::memcpy(tail, pRecord + nTailAt, sizeof tail);
+        // Bytes before the name (the end of the record length, the type) are no terminator.
+        if (nTailAt < kNameAt)
+            std::fill_n(tail, kNameAt - nTailAt, '\xFF');
+        const std::size_t nZero = FirstZeroByte(tail);
+        if (nZero < sizeof tail)
+            return {pName, nTailAt + nZero - kNameAt};
+    }
+    return pName; // not the kernel's layout: counted
 }
 
 EEntryKind CDirNames::Kind(std::size_t i) const {
@@ -114,7 +170,9 @@ std::error_code CDirReader::ReadNames(CDirNames& names, const std::function<bool
     for (;;) {
         if (names.m_nCapacity - names.m_nUsed < kReadSize) {
             const std::size_t nNew = names.m_nCapacity == 0 ? kReadSize : names.m_nCapacity * 2;
-            auto pNew = std::make_unique_for_overwrite<char[]>(nNew);
+            // Zeroed, as it grows seldom: the kernel leaves the padding of its records
+            // unwritten, and NameView reads it.
+            auto pNew = std::make_unique<char[]>(nNew);
             if (names.m_nUsed > 0)
                 std::memcpy(pNew.get(), names.m_pBuffer.get(), names.m_nUsed);
             names.m_pBuffer = std::move(pNew);
@@ -144,10 +202,8 @@ std::error_code CDirReader::ReadNames(CDirNames& names, const std::function<bool
 }
 
 std::error_code CDirReader::Stat(const char* pszName, SEntryStatus& status) const {
-    struct statx stx {};
-    if (statx(m_fd.Get(), pszName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &stx) != 0)
-        return LastError();
-    FillFromStatx(stx, status);
+    if (const int nErrno = StatxAt(m_fd.Get(), pszName, kEntryFlags, status))
+        return ErrorOf(nErrno);
     return {};
 }
 
@@ -188,10 +244,8 @@ std::error_code IdentityOf(const CFileDescriptor& fd, SFileIdentity& identity) {
 }
 
 std::error_code StatusOf(const CFileDescriptor& fd, SEntryStatus& status) {
-    struct statx stx {};
-    if (statx(fd.Get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, kStatxMask, &stx) != 0)
-        return LastError();
-    FillFromStatx(stx, status);
+    if (const int nErrno = StatxAt(fd.Get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, status))
+        return ErrorOf(nErrno);
     return {};
 }
 
@@ -218,7 +272,6 @@ void CDirNames::AddNameAttributes(std::size_t i, SEntryStatus& status) const {
     status.bHidden = Name(i)[0] == '.';
 }
 
-std::error_code CDirReader::StatEntry(const CDirNames& names, std::size_t i,
-                                      SEntryStatus& status) const {
-    return Stat(names.Name(i), status);
+int CDirReader::StatEntry(const CDirNames& names, std::size_t i, SEntryStatus& status) const {
+    return StatxAt(m_fd.Get(), names.Name(i), kEntryFlags, status);
 }

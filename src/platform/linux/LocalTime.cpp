@@ -5,7 +5,6 @@
 #include <array>
 #include <ctime>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -14,9 +13,13 @@ namespace {
 constexpr std::int64_t kCacheLimit = std::int64_t{1} << 44;
 
 // localtime() may re-read the zone file on every call; one tzset() and localtime_r() do not.
+// A static's initialisation runs once, and is only a flag test afterwards (std::call_once is a
+// call into the thread library on every time rendered).
 void InitTimeZoneOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { tzset(); });
+    [[maybe_unused]] static const bool bZoneSet = [] {
+        tzset();
+        return true;
+    }();
 }
 
 bool LocalTm(std::int64_t nSeconds, std::tm& tmLocal) {
@@ -114,6 +117,12 @@ public:
         if (!m_key.StillHolds()) {
             m_key = SZoneKey::Current();
             m_slots.reset();
+            m_nLastSeconds = INT64_MIN;
+        }
+        // Files written together share their second: the last time comes again most often.
+        if (nSeconds == m_nLastSeconds) {
+            cal = m_lastTime;
+            return true;
         }
         if (!m_slots)
             m_slots = std::make_unique<std::array<SSlot, kSlots>>();
@@ -128,6 +137,8 @@ public:
         if (slot.eState != EState::Constant)
             return LocalCalendar(nSeconds, cal);
         FromLocalSeconds(nSeconds + slot.nOffset, cal);
+        m_nLastSeconds = nSeconds;
+        m_lastTime = cal;
         return true;
     }
 
@@ -169,6 +180,8 @@ private:
     std::unique_ptr<std::array<SSlot, kSlots>> m_slots;
     std::int64_t m_nLastDays = INT64_MIN;
     SCalendar m_lastDay;
+    std::int64_t m_nLastSeconds = INT64_MIN; // outside the cached range: none yet
+    SCalendar m_lastTime;
 };
 
 } // namespace

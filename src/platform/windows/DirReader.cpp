@@ -30,6 +30,7 @@ constexpr ACCESS_MASK kDirectoryAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | F
 // What a record of CDirNames holds before its name; the whole status comes with the name.
 struct SRecord {
     SEntryStatus status;
+    std::size_t nNameLength;
     EEntryKind eKind;
 };
 constexpr std::size_t kRecordAlign = alignof(SRecord);
@@ -153,6 +154,10 @@ const char* CDirNames::Name(std::size_t i) const {
     return m_pBuffer.get() + m_offsets[i] + sizeof(SRecord);
 }
 
+std::string_view CDirNames::NameView(std::size_t i) const {
+    return {Name(i), RecordAt(m_pBuffer.get(), m_offsets[i]).nNameLength};
+}
+
 EEntryKind CDirNames::Kind(std::size_t i) const {
     return RecordAt(m_pBuffer.get(), m_offsets[i]).eKind;
 }
@@ -237,6 +242,7 @@ std::error_code CDirReader::ReadNames(CDirNames& names, const std::function<bool
                 SRecord* pNewRecord = new (pRecord) SRecord{};
                 FillFromDirInfo(info, self.dwVolumeSerialNumber, pNewRecord->status);
                 pNewRecord->eKind = KindOf(pNewRecord->status.eType);
+                pNewRecord->nNameLength = strName.size();
                 std::memcpy(pRecord + sizeof(SRecord), strName.c_str(), strName.size() + 1);
                 names.m_offsets.push_back(names.m_nUsed);
                 names.m_nUsed += nNeed;
@@ -260,10 +266,9 @@ std::error_code CDirReader::Stat(const char* pszName, SEntryStatus& status) cons
     return HandleStatus(handle.get(), status);
 }
 
-std::error_code CDirReader::StatEntry(const CDirNames& names, std::size_t i,
-                                      SEntryStatus& status) const {
+int CDirReader::StatEntry(const CDirNames& names, std::size_t i, SEntryStatus& status) const {
     status = RecordAt(names.m_pBuffer.get(), names.m_offsets[i]).status;
-    return {};
+    return 0;
 }
 
 std::error_code CDirReader::StatSelf(SEntryStatus& status) const {
