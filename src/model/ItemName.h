@@ -40,6 +40,8 @@ public:
     const char* data() const { return View().data(); }
     std::size_t size() const { return View().size(); }
     bool empty() const { return m_pStorage == nullptr; }
+    // Where the bytes lie, for asking the processor to fetch them early; null for no name.
+    const void* StorageAddress() const { return m_pStorage; }
     void clear() { Release(); }
 
     friend void swap(CItemName& a, CItemName& b) noexcept { std::swap(a.m_pStorage, b.m_pStorage); }

@@ -113,6 +113,36 @@ SPlan PlanWalk(const CDirInformation& root, bool bDescend) {
     return plan;
 }
 
+// Asks the processor to fetch a file's node, which may span two cache lines.
+void PrefetchNode(const CFileInformation* pFile) {
+    __builtin_prefetch(pFile);
+    __builtin_prefetch(reinterpret_cast<const char*>(pFile) + sizeof(*pFile) - 1);
+}
+
+// Asks for the name of a file whose node has arrived, and for the node after it.
+void PrefetchNameAndNext(const CFileInformation* pFile) {
+    __builtin_prefetch(pFile->m_strName.StorageAddress());
+    if (pFile->m_pNextFile != nullptr)
+        PrefetchNode(pFile->m_pNextFile);
+}
+
+// The tree is far larger than the caches, and its files' nodes and names lie in the order of
+// the scan, not of the walk: without asking ahead, each line would wait for its first load.
+// A node is asked for two steps before its line (its address is then at hand in the node
+// before it), its name one step before. At the start of a span the same is done for the
+// first files of the spans after it.
+void PrefetchFollowing(const CFileInformation* pFile) {
+    if (pFile->m_pNextFile != nullptr)
+        PrefetchNameAndNext(pFile->m_pNextFile);
+}
+
+void PrefetchSpansAfter(const SPlan& plan, std::size_t n) {
+    if (n + 1 < plan.spans.size() && plan.spans[n + 1].pFirstFile != nullptr)
+        PrefetchNameAndNext(plan.spans[n + 1].pFirstFile);
+    if (n + 2 < plan.spans.size() && plan.spans[n + 2].pFirstFile != nullptr)
+        PrefetchNode(plan.spans[n + 2].pFirstFile);
+}
+
 // Where a batch is rendered: a ring of these, one per batch that may be under way at once,
 // each keeping its memory from one batch to the next.
 struct SBatchSlot {
@@ -222,6 +252,7 @@ private:
             const std::size_t nBegin = i == 0 ? 0 : m_plan.batchEnds[i - 1];
             for (std::size_t n = nBegin; n < m_plan.batchEnds[i]; ++n) {
                 const SSpan& span = m_plan.spans[n];
+                PrefetchSpansAfter(m_plan, n);
                 if (span.pFirstFile == nullptr) {
                     lines(*span.pDir, span.nLevel);
                     ++slot.nItems;
@@ -230,6 +261,7 @@ private:
                 const CFileInformation* pFile = span.pFirstFile;
                 for (std::uint64_t k = 0; k < span.nFiles && pFile != nullptr;
                      ++k, pFile = pFile->m_pNextFile) {
+                    PrefetchFollowing(pFile);
                     lines(*pFile, span.nLevel);
                     ++slot.nItems;
                 }
