@@ -2,8 +2,9 @@
 # The listing that needs sizes and times against a bare walker (getdents64 + statx on two
 # threads, bench/floor_walk.c) and against the kwl-list of a baseline commit, and the name-only
 # listing, on the nested tree of 1,000,000 entries, warm cache. Rounds are interleaved (each
-# command once per round, in turn) so that load from other jobs falls on all alike; the table
-# gives medians of wall, user and system time from /usr/bin/time, output to /dev/null.
+# listing once per round, in turn, each after a run of the walker) so that load from other jobs
+# falls on all alike; the table gives medians of wall, user and system time from /usr/bin/time,
+# output to /dev/null.
 #
 #   bench/run_size_listing_bench.sh [--runs R] [--baseline COMMIT] [--trees DIR]
 #
@@ -71,12 +72,20 @@ for kind in sizes names; do
 done
 RESULTS=$(mktemp)
 trap 'rm -f "$RESULTS"' EXIT
+run_timed() {
+    # The size format shows a keyword that directories lack: kwl-list says so on stderr.
+    read -ra cmd <<<"${COMMANDS[$1]}"
+    /usr/bin/time -o "$RESULTS.one" -f "%e %U %S" "${cmd[@]}" >/dev/null 2>/dev/null || true
+    echo "$1 $(cat "$RESULTS.one")" >>"$RESULTS"
+}
+# The walker runs before every listing, so that every listing follows the same command: on a
+# virtual machine whose host takes back memory that stays free for a few seconds, a listing run
+# right after another one gets the memory that one has just freed, still backed and cheaper to
+# touch (bench/fresh_memory.c) than what a listing run after the walker, which frees none, gets.
 for ((r = 0; r < RUNS; ++r)); do
-    for i in "${!COMMANDS[@]}"; do
-        # The size format shows a keyword that directories lack: kwl-list says so on stderr.
-        read -ra cmd <<<"${COMMANDS[$i]}"
-        /usr/bin/time -o "$RESULTS.one" -f "%e %U %S" "${cmd[@]}" >/dev/null 2>/dev/null || true
-        echo "$i $(cat "$RESULTS.one")" >>"$RESULTS"
+    for ((i = 1; i < ${#COMMANDS[@]}; ++i)); do
+        run_timed 0
+        run_timed "$i"
     done
     echo "round $((r + 1)) of $RUNS" >&2
 done
