@@ -15,43 +15,12 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/linux/EntryStatx.h"
+
 namespace {
-
-constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME |
-                                STATX_CTIME | STATX_BTIME | STATX_INO;
-
-// An entry's own status: links not followed, automounts not triggered.
-constexpr int kEntryFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
 
 // One read asks for at least this much room; a directory of a few dozen names fits at once.
 constexpr std::size_t kReadSize = 32 * 1024;
-
-EFileType TypeOf(unsigned nMode) {
-    if (S_ISREG(nMode))
-        return EFileType::Regular;
-    if (S_ISDIR(nMode))
-        return EFileType::Directory;
-    return S_ISLNK(nMode) ? EFileType::Symlink : EFileType::Other;
-}
-
-void FillFromStatx(const struct statx& stx, SEntryStatus& status) {
-    status.eType = TypeOf(stx.stx_mode);
-    status.nSize = stx.stx_size;
-    status.nLastAccess = stx.stx_atime.tv_sec;
-    status.nLastAccessNs = stx.stx_atime.tv_nsec;
-    status.nLastWrite = stx.stx_mtime.tv_sec;
-    status.nLastWriteNs = stx.stx_mtime.tv_nsec;
-    status.nChange = stx.stx_ctime.tv_sec;
-    status.nChangeNs = stx.stx_ctime.tv_nsec;
-    const struct statx_timestamp& creation =
-        (stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_ctime;
-    status.nCreation = creation.tv_sec;
-    status.nCreationNs = creation.tv_nsec;
-    status.bReadOnly = (stx.stx_mode & S_IWUSR) == 0;
-    status.bCompressed = (stx.stx_attributes_mask & STATX_ATTR_COMPRESSED) &&
-                         (stx.stx_attributes & STATX_ATTR_COMPRESSED);
-    status.identity = {makedev(stx.stx_dev_major, stx.stx_dev_minor), stx.stx_ino};
-}
 
 bool IsDotOrDotDot(const char* psz) {
     return psz[0] == '.' && (psz[1] == '\0' || (psz[1] == '.' && psz[2] == '\0'));
@@ -71,9 +40,9 @@ std::error_code LastError() {
 // zeroed first: the kernel writes all of it, and this runs once per entry of the tree.
 int StatxAt(int nDirFd, const char* pszName, int nFlags, SEntryStatus& status) {
     struct statx stx;
-    if (statx(nDirFd, pszName, nFlags, kStatxMask, &stx) != 0)
+    if (statx(nDirFd, pszName, nFlags, entry_statx::kMask, &stx) != 0)
         return errno;
-    FillFromStatx(stx, status);
+    entry_statx::FillStatus(stx, status);
     return 0;
 }
 
@@ -202,7 +171,7 @@ std::error_code CDirReader::ReadNames(CDirNames& names, const std::function<bool
 }
 
 std::error_code CDirReader::Stat(const char* pszName, SEntryStatus& status) const {
-    if (const int nErrno = StatxAt(m_fd.Get(), pszName, kEntryFlags, status))
+    if (const int nErrno = StatxAt(m_fd.Get(), pszName, entry_statx::kEntryFlags, status))
         return ErrorOf(nErrno);
     return {};
 }
@@ -273,5 +242,5 @@ void CDirNames::AddNameAttributes(std::size_t i, SEntryStatus& status) const {
 }
 
 int CDirReader::StatEntry(const CDirNames& names, std::size_t i, SEntryStatus& status) const {
-    return StatxAt(m_fd.Get(), names.Name(i), kEntryFlags, status);
+    return StatxAt(m_fd.Get(), names.Name(i), entry_statx::kEntryFlags, status);
 }
