@@ -5,6 +5,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake pkg-config       # compiler and build
     libssl-dev libxxhash-dev               # content hashes (SHA-256, XXH3 128-bit)
+    liburing-dev                           # statuses of many entries in one request
     zlib1g-dev                             # the browsable page's compressed columns
     rapidjson-dev                          # snapshot reader (streaming), tests' JSON reader
     libgtest-dev googletest xxhash         # tests (xxhsum checks our XXH128 digests)

@@ -124,6 +124,8 @@ public:
                              SContentDigest& digest, std::uint64_t& nBytesRead) const;
 
 private:
+    friend class CStatusBatch; // reads many entries' statuses through the descriptor at once
+
     CFileDescriptor m_fd;
 };
 

@@ -55,6 +55,8 @@ set(KWL_LINUX_ONLY_TESTS
     platform/ContentHashTest.cpp
     # The Linux directory reader itself: getdents64 records, FIFOs, AT_FDCWD.
     platform/DirReaderTest.cpp
+    # Statuses read in one io_uring request, FIFOs, the cores a thread is kept on.
+    platform/StatusBatchTest.cpp
     # Zones switched through TZ and checked against localtime_r and /usr/share/zoneinfo
     # (Windows takes its zone from the system when a program starts).
     platform/TimeTest.cpp
