@@ -113,31 +113,41 @@ void ReserveNodes(CNodeSource& source, const CDirNames& names, std::size_t nBegi
     source.Reserve(nEnd - nBegin - nDirs, nDirs);
 }
 
-bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& names, std::size_t i,
-               const SEntryReading& reading, const CEntryFilter::CDirState* pState,
-               SMadeEntries& made) {
-    const std::string_view strRaw = names.NameView(i);
-    const char* pszRaw = strRaw.data(); // NUL-terminated
+EEntryNeed NeedOf(const CDirNames& names, std::size_t i, const SEntryReading& reading,
+                  const CEntryFilter::CDirState* pState) {
     const EEntryKind eKind = names.Kind(i);
     const bool bKindKnown = eKind != EEntryKind::Unknown;
     const CEntryFilter* pFilter = reading.pFilter;
     // Left out before anything is read of it where the directory tells enough.
     if (pFilter != nullptr && (bKindKnown || !pFilter->NeedsKind()) &&
-        pFilter->Excludes(pszRaw, eKind == EEntryKind::Directory, *pState))
-        return false;
+        pFilter->Excludes(names.Name(i), eKind == EEntryKind::Directory, *pState))
+        return EEntryNeed::Nothing;
+    // The output shows nothing of a file's status: the directory's word for its kind does.
+    if (!reading.bStatFiles && bKindKnown && eKind != EEntryKind::Directory)
+        return EEntryNeed::Kind;
+    return EEntryNeed::Status;
+}
+
+bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& names, std::size_t i,
+               const SEntryReading& reading, const CEntryFilter::CDirState* pState,
+               const SStatusRead* pRead, SMadeEntries& made) {
+    const std::string_view strRaw = names.NameView(i);
+    const char* pszRaw = strRaw.data(); // NUL-terminated
+    const EEntryKind eKind = names.Kind(i);
+    const bool bKindKnown = eKind != EEntryKind::Unknown;
+    const CEntryFilter* pFilter = reading.pFilter;
     SEntryStatus status;
-    if (!reading.bStatFiles && bKindKnown && eKind != EEntryKind::Directory) {
-        // The output shows nothing of a file's status: the directory's word for its kind does.
-        status.eType = TypeFromDirectory(eKind);
-        status.nCreation = status.nLastAccess = status.nLastWrite = kUnknownTime;
-    } else if (const int nErrno = reader.StatEntry(names, i, status)) {
-        if (nErrno == ENOENT)
-            return false; // gone since it was enumerated
-        if (!made.error)
-            made.error = std::error_code(nErrno, std::generic_category());
-        // Listed with what the directory itself tells: a name that can be read is not
-        // dropped. An entry of unknown kind is listed as a file of size 0.
-        status = SEntryStatus{};
+    if (pRead != nullptr && pRead->nErrno == 0) {
+        status = pRead->status;
+    } else {
+        if (pRead != nullptr) { // the status could not be read
+            if (pRead->nErrno == ENOENT)
+                return false; // gone since it was enumerated
+            if (!made.error)
+                made.error = std::error_code(pRead->nErrno, std::generic_category());
+            // Listed with what the directory itself tells: a name that can be read is not
+            // dropped. An entry of unknown kind is listed as a file of size 0.
+        }
         status.eType = TypeFromDirectory(eKind);
         status.nCreation = status.nLastAccess = status.nLastWrite = kUnknownTime;
     }

@@ -12,6 +12,7 @@
 #include "model/NameOrder.h"
 #include "platform/ContentHash.h"
 #include "platform/DirReader.h"
+#include "platform/StatusBatch.h"
 #include "scan/EntryFilter.h"
 
 // Nodes made for a run of one directory's entries, in enumeration order, each with the
@@ -64,16 +65,26 @@ struct SEntryReading {
     bool bStatFiles = true; // false: a file whose kind the directory tells gets no status read
 };
 
-// Reads the status of entry i and makes its node, with the exact name. Returns false when the
-// entry was gone by then, is left out by the filter (in state pState; never examined when its
-// name tells) or no node could be made. An entry that cannot be
-// examined is still made, with unknown size and times, and noted in made.error. A symbolic
-// link's text goes into made.linkTargets, a regular file's content hash into made.hashes (or
-// why it could not be read into made.unhashed), as reading asks; the file's size and times are
-// those of the version hashed.
+// What entry i needs before its node can be made.
+enum class EEntryNeed : unsigned char {
+    Nothing, // left out by the filter (in state pState) on what its name and the directory tell
+    Kind,    // the directory's word for its kind is enough: the output shows no status
+    Status,  // its status, read from the file system
+};
+EEntryNeed NeedOf(const CDirNames& names, std::size_t i, const SEntryReading& reading,
+                  const CEntryFilter::CDirState* pState);
+
+// Makes the node of entry i, with the exact name, from its status as read (pRead) or, where
+// NeedOf said the kind is enough (pRead null), from what the directory tells. Returns false
+// when the entry was gone by then, is left out by the filter (in state pState) once its kind
+// is known, or no node could be made. An entry that cannot be examined is still made, with
+// unknown size and times, and noted in made.error. A symbolic link's text goes into
+// made.linkTargets, a regular file's content hash into made.hashes (or why it could not be
+// read into made.unhashed), as reading asks; the file's size and times are those of the
+// version hashed.
 bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& names, std::size_t i,
                const SEntryReading& reading, const CEntryFilter::CDirState* pState,
-               SMadeEntries& made);
+               const SStatusRead* pRead, SMadeEntries& made);
 
 // Sorts both lists into the order of the names as shown (equal names keep their enumeration order) and links
 // them below pNode, counting the files and their bytes: the lists that inserting one by one

@@ -61,19 +61,26 @@ public:
     }
 
     // Around one task in four (the measure is a system call): how often the thread waited
-    // while it worked. True when that says it is waiting for the disk.
+    // while it opened and read directories. True when that says it is waiting for the disk.
+    // Only those reads are measured: the thread also waits for locks, and for the kernel's
+    // worker that reads the statuses (CStatusBatch), which is no wait for the disk.
     void BeginTask() {
         m_bMeasuring = ++m_nTasks % 4 == 0;
-        if (m_bMeasuring) {
-            m_nSwitchesBefore = VoluntarySwitches();
+        if (m_bMeasuring)
             m_nCountedBefore = m_nCounted;
-        }
+    }
+    void BeginReads() {
+        if (m_bMeasuring)
+            m_nSwitchesBefore = VoluntarySwitches();
+    }
+    void EndReads() {
+        if (m_bMeasuring)
+            m_nWaits += static_cast<std::uint64_t>(
+                std::max(0L, VoluntarySwitches() - m_nSwitchesBefore));
     }
     bool EndTaskWaitedForReads() {
-        if (!m_bMeasuring)
+        if (!std::exchange(m_bMeasuring, false))
             return false;
-        m_nWaits +=
-            static_cast<std::uint64_t>(std::max(0L, VoluntarySwitches() - m_nSwitchesBefore));
         m_nJudged += m_nCounted - m_nCountedBefore;
         if (m_nJudged < kJudgeEvery)
             return false;
@@ -91,6 +98,27 @@ public:
     }
     bool Reports() const { return m_bReports; }
 
+    // Finds what entries [nBegin, nEnd) of names need (at most CStatusBatch::kMaxEntries) and
+    // reads the statuses of those that need them, in one request: then Need(i) tells each
+    // entry's need, and NextStatus() gives the statuses in the order of their entries.
+    void ReadNeeds(const CDirReader& reader, const CDirNames& names,
+                   const CEntryFilter::CDirState* pState, std::size_t nBegin, std::size_t nEnd) {
+        m_nNeedsFrom = nBegin;
+        m_needs.resize(nEnd - nBegin);
+        m_statusIndices.clear();
+        for (std::size_t i = nBegin; i < nEnd; ++i) {
+            EEntryNeed& need = m_needs[i - nBegin];
+            need = NeedOf(names, i, m_reading, pState);
+            if (need == EEntryNeed::Status)
+                m_statusIndices.push_back(i);
+        }
+        m_statusRead.resize(m_statusIndices.size());
+        m_statuses.Read(reader, names, m_statusIndices, m_statusRead);
+        m_nNextStatus = 0;
+    }
+    EEntryNeed Need(std::size_t i) const { return m_needs[i - m_nNeedsFrom]; }
+    const SStatusRead& NextStatus() { return m_statusRead[m_nNextStatus++]; }
+
     CNodeSource m_source;
     CDirNames m_names;
     SMadeEntries m_made;
@@ -102,6 +130,12 @@ public:
     SEntryReading m_reading;
 
 private:
+    CStatusBatch m_statuses;
+    std::vector<EEntryNeed> m_needs;
+    std::size_t m_nNeedsFrom = 0;
+    std::vector<std::size_t> m_statusIndices;
+    std::vector<SStatusRead> m_statusRead;
+    std::size_t m_nNextStatus = 0;
     CScanSession& m_session;
     const bool m_bReports;
     std::uint64_t m_nUncounted = 0;
@@ -316,7 +350,9 @@ void CScanSession::ReadJob(CWorker& worker, SJob& job) {
     if (ShouldStop())
         return;
     CFileDescriptor fd;
+    worker.BeginReads(); // until the names are read (ReadDirectory)
     if (const std::error_code ec = job.lease.Open(fd)) {
+        worker.EndReads();
         RecordError(job.pNode, &job, ec);
         return;
     }
@@ -328,8 +364,10 @@ void CScanSession::ReadJob(CWorker& worker, SJob& job) {
 void CScanSession::ReadDirectory(CWorker& worker, CDirReader& reader, CDirInformation* pNode,
                                  const SJob* pJob) {
     CDirNames& names = worker.m_names;
-    if (const std::error_code ec = reader.ReadNames(names, [this] { return !ShouldStop(); }))
-        RecordError(pNode, pJob, ec);
+    const std::error_code ecRead = reader.ReadNames(names, [this] { return !ShouldStop(); });
+    worker.EndReads();
+    if (ecRead)
+        RecordError(pNode, pJob, ecRead);
     SMadeEntries& made = worker.m_made;
     made.Clear();
     const CEntryFilter::CDirState* pState = pJob == nullptr ? &m_rootFilterState : &pJob->filterState;
@@ -379,9 +417,18 @@ void CScanSession::MakeRange(CWorker& worker, const CDirReader& reader, const CD
                              const CEntryFilter::CDirState* pState, std::size_t nBegin,
                              std::size_t nEnd, SMadeEntries& made) {
     ReserveNodes(worker.m_source, names, nBegin, nEnd);
-    for (std::size_t i = nBegin; i < nEnd && !ShouldStop(); ++i) {
-        if (MakeEntry(worker.m_source, reader, names, i, worker.m_reading, pState, made))
-            worker.CountEntry();
+    for (std::size_t nFrom = nBegin; nFrom < nEnd && !ShouldStop();) {
+        const std::size_t nTo = std::min(nFrom + CStatusBatch::kMaxEntries, nEnd);
+        worker.ReadNeeds(reader, names, pState, nFrom, nTo);
+        for (std::size_t i = nFrom; i < nTo && !ShouldStop(); ++i) {
+            const EEntryNeed need = worker.Need(i);
+            if (need == EEntryNeed::Nothing)
+                continue;
+            const SStatusRead* pRead = need == EEntryNeed::Status ? &worker.NextStatus() : nullptr;
+            if (MakeEntry(worker.m_source, reader, names, i, worker.m_reading, pState, pRead, made))
+                worker.CountEntry();
+        }
+        nFrom = nTo;
     }
 }
 

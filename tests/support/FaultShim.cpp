@@ -15,6 +15,8 @@
 //                              the file keeps changing while anyone reads it
 //
 // Every statx call is counted (KwlTestStatxCalls), so that a test can tell what a scan read.
+// Statuses read in one io_uring request would pass by here: the shim stands in for liburing's
+// setup too and says the system takes no such request, so every status is read through statx.
 //
 // Linked into a test program it takes the place of the C library's function; built as a
 // shared library it is preloaded into kwl-list. Without the variables it changes nothing.
@@ -126,6 +128,12 @@ extern "C" ssize_t read(int nFd, void* pBuffer, size_t nLength) {
 extern "C" ssize_t write(int nFd, const void* pBuffer, size_t nLength) {
     WaitIfAsked("KWL_TEST_SLOW_WRITE");
     return static_cast<ssize_t>(syscall(SYS_write, nFd, pBuffer, nLength));
+}
+
+struct io_uring;
+extern "C" int io_uring_queue_init(unsigned /*entries*/, io_uring* /*ring*/,
+                                   unsigned /*flags*/) noexcept {
+    return -ENOSYS;
 }
 
 extern "C" int statx(int nDirFd, const char* pszPath, int nFlags, unsigned int nMask,
