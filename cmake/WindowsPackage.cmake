@@ -70,15 +70,17 @@ string(APPEND KWL_INSTALLER_FILES_TEXT "!macroend\n")
 file(GENERATE OUTPUT ${KWL_INSTALLER_FILES} CONTENT "${KWL_INSTALLER_FILES_TEXT}")
 
 find_program(KWL_MAKENSIS makensis REQUIRED)
+get_property(KWL_WINDOWS_ICON GLOBAL PROPERTY KWL_WINDOWS_ICON)
 set(KWL_INSTALLER_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/windows/kwl.nsi)
 set(KWL_INSTALLER ${PROJECT_BINARY_DIR}/kwl-${PROJECT_VERSION}-setup-x64.exe)
 add_custom_command(OUTPUT ${KWL_INSTALLER}
     COMMAND ${KWL_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8
             -DKWL_VERSION=${PROJECT_VERSION} "-DKWL_PUBLISHER=${KWL_PUBLISHER}"
             -DKWL_FILES=${KWL_INSTALLER_FILES} -DKWL_OUTFILE=${KWL_INSTALLER}
+            -DKWL_ICON=${KWL_WINDOWS_ICON}
             ${KWL_INSTALLER_SCRIPT}
-    DEPENDS ${KWL_RELEASE_STAMP} ${KWL_INSTALLER_FILES} ${KWL_INSTALLER_SCRIPT}
+    DEPENDS ${KWL_RELEASE_STAMP} ${KWL_INSTALLER_FILES} ${KWL_INSTALLER_SCRIPT} ${KWL_WINDOWS_ICON}
     COMMENT "Making kwl-${PROJECT_VERSION}-setup-x64.exe"
     VERBATIM)
 add_custom_target(kwl_windows_installer ALL DEPENDS ${KWL_INSTALLER})
-add_dependencies(kwl_windows_installer kwl_windows_release_files)
+add_dependencies(kwl_windows_installer kwl_windows_release_files kwl_winui_pictures)

@@ -6,6 +6,7 @@
 ;   KWL_PUBLISHER  who publishes KWL
 ;   KWL_FILES      an include file with the macros KWL_INSTALL_FILES and KWL_DELETE_FILES
 ;   KWL_OUTFILE    the installer to write
+;   KWL_ICON       the program's icon (.ico), for the installer and the uninstaller
 
 ; Debian's default stub is 32-bit (it would need 32-bit Wine); the programs are 64-bit anyway.
 Target amd64-unicode
@@ -41,6 +42,8 @@ VIAddVersionKey /LANG=0 LegalCopyright "© ${KWL_PUBLISHER}"
 !include "${KWL_FILES}"
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "${KWL_ICON}"
+!define MUI_UNICON "${KWL_ICON}"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
