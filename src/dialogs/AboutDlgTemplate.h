@@ -15,8 +15,9 @@ enum EAboutDlgId : int {
 inline constexpr const char* kProductName = "Kawlen";
 inline constexpr const char* kContactAddress = "kwl@kwl.example";
 
-// The panel is the first row, so the text lines lie above it. The logo (218 x 77 pixels) is
-// drawn at kAboutLogoX, kAboutLogoY client pixels on black, above the panel.
+// The panel is the first row, so the text lines lie above it. The logo (218 x 77 pixels at
+// 96 dpi) is drawn at kAboutLogoX, kAboutLogoY client pixels on black, above the panel; both
+// grow with the DPI, as the dialog units do.
 inline constexpr SControlTemplate kAboutDlgLayout[] = {
     {kStaticId, EControlKind::Label, kNoText, "", 7, 60, 143, 39, 0},
     {kStaticId, EControlKind::Label, kNoText, kProductName, 9, 61, 77, 8, 0},

@@ -36,16 +36,11 @@ INT_PTR CAboutWindow::OnMessage(UINT nMessage, WPARAM wParam, LPARAM) {
 void CAboutWindow::PaintLogoAndPanel() {
     PAINTSTRUCT paint;
     const HDC hDc = BeginPaint(Handle(), &paint);
-    const HDC hMemory = CreateCompatibleDC(hDc);
-    const HGDIOBJ hOld = SelectObject(hMemory, m_logo.Handle());
-    BITMAP info{};
-    GetObjectW(m_logo.Handle(), sizeof(info), &info);
-    BitBlt(hDc, kAboutLogoX, kAboutLogoY, info.bmWidth, info.bmHeight, hMemory, 0, 0, SRCCOPY);
-    SelectObject(hMemory, hOld);
+    const UINT nDpi = GetDpiForWindow(Handle());
+    m_logo.Draw(hDc, ScaledToDpi(kAboutLogoX, nDpi), ScaledToDpi(kAboutLogoY, nDpi), nDpi);
     const SControlTemplate& panel = Template().controls.front();
     RECT rect{panel.x, panel.y, panel.x + panel.cx, panel.y + panel.cy};
     MapDialogRect(Handle(), &rect);
     FillRect(hDc, &rect, GetSysColorBrush(COLOR_BTNFACE));
-    DeleteDC(hMemory);
     EndPaint(Handle(), &paint);
 }
