@@ -16,6 +16,11 @@ if ! wine wineboot --init </dev/null >/dev/null 2>&1; then
     exit 1
 fi
 # Windows open on Wine's virtual desktop: without a window manager (Xvfb) each window would
-# wait about two seconds to show, without a caption.
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 800x600 /f </dev/null >/dev/null 2>&1
+# wait about two seconds to show, without a caption. It holds the main dialog at 144 dpi too.
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1200x900 /f \
+    </dev/null >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+# Wine reads the DPI from here when each program starts: 96, which run-at-dpi.sh changes for
+# one test program (a run of it that was killed would leave its own behind).
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f \
+    </dev/null >/dev/null 2>&1

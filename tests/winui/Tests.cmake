@@ -6,6 +6,7 @@ add_executable(kwl_winui_tests
     winui/DialogNamesTest.cpp
     winui/FormatDefWindowTest.cpp
     winui/MainWindowTest.cpp
+    winui/PicturesTest.cpp
     winui/Screenshots.cpp
     winui/ShellDialogsTest.cpp
     winui/TemplateTest.cpp
@@ -19,3 +20,9 @@ target_link_libraries(kwl_winui_tests PRIVATE kwl_winui kwl_winui_resources kwl_
 gtest_discover_tests(kwl_winui_tests DISCOVERY_MODE ${KWL_TEST_DISCOVERY_MODE}
                      DISCOVERY_TIMEOUT 60
                      PROPERTIES LABELS gui TIMEOUT 300 RESOURCE_LOCK display)
+# The pictures once more at 144 dpi (150 %).
+add_test(NAME PicturesTest.At144Dpi
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/run-at-dpi.sh ${KWL_WINE_PREFIX} 144
+                 $<TARGET_FILE:kwl_winui_tests> --gtest_filter=PicturesTest.*)
+set_tests_properties(PicturesTest.At144Dpi PROPERTIES
+                     LABELS gui TIMEOUT 300 RESOURCE_LOCK display)
