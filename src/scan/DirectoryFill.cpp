@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,19 +61,30 @@ void ReadLinkTarget(const CDirReader& reader, const char* pszRaw, const CFileInf
     made.linkTargets.emplace_back(pFile, std::move(strTarget));
 }
 
-// A file that cannot be read keeps its place in the tree, without a hash. One that changed since
-// its status was read gets the status of the version hashed, so the two belong together.
-void HashFile(const CDirReader& reader, const char* pszRaw, const CFileInformation* pFile,
-              const SEntryReading& reading, SEntryStatus& status, SMadeEntries& made) {
+// A regular file's content hash, or why its content could not be read.
+struct SHashRead {
     SContentDigest digest;
+    std::error_code error; // none when digest holds the hash
+};
+
+// A file that changed since its status was read gets the status of the version hashed, so the
+// two belong together.
+SHashRead HashFile(const CDirReader& reader, const char* pszRaw, const SEntryReading& reading,
+                   SEntryStatus& status) {
+    SHashRead hash;
     std::uint64_t nBytes = 0;
-    const std::error_code ec = reader.HashFile(*reading.pHasher, pszRaw, status, digest, nBytes);
+    hash.error = reader.HashFile(*reading.pHasher, pszRaw, status, hash.digest, nBytes);
     if (reading.pBytesHashed != nullptr)
         reading.pBytesHashed->fetch_add(nBytes, std::memory_order_relaxed);
-    if (!ec)
-        made.hashes.emplace_back(pFile, digest);
-    else if (ec != std::errc::no_such_file_or_directory)
-        made.unhashed.emplace_back(pFile, ec.value());
+    return hash;
+}
+
+// A file that cannot be read keeps its place in the tree, without a hash.
+void NoteHash(const CFileInformation* pFile, const SHashRead& hash, SMadeEntries& made) {
+    if (!hash.error)
+        made.hashes.emplace_back(pFile, hash.digest);
+    else
+        made.unhashed.emplace_back(pFile, hash.error.value());
 }
 
 // No node could be made: noted like an entry that could not be examined.
@@ -165,15 +177,23 @@ bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& n
         made.dirs.push_back({key, pDir, i, status.identity});
         return true;
     }
+    const EFileKind eFileKind = KindOf(status.eType);
+    // Before the node is made: hashing may find a newer version of the size and times, or the
+    // file gone since its status was read, left out then like one gone before.
+    std::optional<SHashRead> hash;
+    if (reading.pHasher != nullptr && eFileKind == EFileKind::File) {
+        hash = HashFile(reader, pszRaw, reading, status);
+        if (hash->error == std::errc::no_such_file_or_directory)
+            return false;
+    }
     CFileInformation* pFile = source.NewFile();
     if (pFile == nullptr)
         return NoMemory(made);
-    pFile->m_eKind = KindOf(status.eType);
-    if (reading.bReadLinkTargets && pFile->m_eKind == EFileKind::Symlink)
+    pFile->m_eKind = eFileKind;
+    if (reading.bReadLinkTargets && eFileKind == EFileKind::Symlink)
         ReadLinkTarget(reader, pszRaw, pFile, made);
-    // Before the size and times are taken: hashing may find a newer version of them.
-    if (reading.pHasher != nullptr && pFile->m_eKind == EFileKind::File)
-        HashFile(reader, pszRaw, pFile, reading, status, made);
+    if (hash)
+        NoteHash(pFile, *hash, made);
     pFile->m_nSize = status.nSize;
     pFile->m_strName = source.MakeName(strRaw);
     SetTimes(*pFile, status);

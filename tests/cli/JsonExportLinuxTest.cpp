@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -230,6 +231,29 @@ TEST(JsonExportTest, AHashBelongsToTheSizeAndTimeBesideIt) {
         // The directory's total is the file's size as recorded.
         EXPECT_EQ(doc["tree"]["size"].GetUint64(), c.nSizeAfter + 5);
     }
+}
+
+// A file removed between its status and its hash is left out, as one removed before its status
+// was read: no node without a hash and without a reason, no error for a file that is no more.
+TEST(JsonExportTest, AFileGoneBeforeItsHashIsLeftOut) {
+    CTempTree tree;
+    tree.AddDir("top");
+    ASSERT_TRUE(WriteFile(tree.Path("top/gone"), "0123456789"));
+    ASSERT_TRUE(WriteFile(tree.Path("top/small"), "still"));
+    SKwlListRun run;
+    run.faults = {"KWL_TEST_GONE_AFTER_STAT=gone"};
+    const SKwlListResult r =
+        RunKwlList({"-e", "json", "--hash", "sha256", "-j", "1", tree.Path("top")}, run);
+    EXPECT_EQ(r.nStatus, 0) << r.strErr;
+    EXPECT_EQ(r.strErr, "");
+    EXPECT_FALSE(std::filesystem::exists(tree.Path("top/gone"))); // the fault took effect
+    const CJsonDocument doc = ParseJson(r.strOut);
+    const CJsonValue& children = doc["tree"]["children"];
+    ASSERT_EQ(children.Size(), 1u);
+    EXPECT_EQ(JsonText(children[0u]["name"]), "small");
+    EXPECT_TRUE(HasKey(children[0u], "hash"));
+    EXPECT_EQ(doc["tree"]["size"].GetUint64(), 5u);
+    EXPECT_EQ(doc["errors"].Size(), 0u);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 //                              HOW "shrink" cuts it to half its length and "append" adds 16
 //                              bytes, both once; "always" appends after every such read, so
 //                              the file keeps changing while anyone reads it
+//   KWL_TEST_GONE_AFTER_STAT=NAME
+//                              an entry named NAME is removed right after its status is read
 //
 // Every statx call is counted (KwlTestStatxCalls), so that a test can tell what a scan read.
 // Statuses read in one io_uring request would pass by here: the shim stands in for liburing's
@@ -140,5 +142,11 @@ extern "C" int statx(int nDirFd, const char* pszPath, int nFlags, unsigned int n
                      struct statx* pStatus) noexcept {
     WaitIfAsked("KWL_TEST_SLOW_STAT");
     g_nStatxCalls.fetch_add(1);
-    return static_cast<int>(syscall(SYS_statx, nDirFd, pszPath, nFlags, nMask, pStatus));
+    const int nResult =
+        static_cast<int>(syscall(SYS_statx, nDirFd, pszPath, nFlags, nMask, pStatus));
+    const char* pszGone = std::getenv("KWL_TEST_GONE_AFTER_STAT");
+    if (nResult == 0 && pszGone != nullptr && std::strcmp(pszPath, pszGone) == 0 &&
+        unlinkat(nDirFd, pszPath, 0) != 0)
+        std::perror("KWL_TEST_GONE_AFTER_STAT");
+    return nResult;
 }
