@@ -188,10 +188,18 @@ TEST_F(TimeTest, UnconvertibleValuesRenderAsQuestionMarks) {
     }
 }
 
+// The system's real-time clock, whole seconds. Not std::time: on Linux it reads a coarse
+// clock that lags the real-time clock by up to a tick, so it can still show the last second.
+std::int64_t RealTimeSeconds() {
+    std::timespec now{};
+    std::timespec_get(&now, TIME_UTC);
+    return now.tv_sec;
+}
+
 TEST_F(TimeTest, CurrentTimeIsTheSystemClock) {
-    const std::int64_t nBefore = std::time(nullptr);
+    const std::int64_t nBefore = RealTimeSeconds();
     const std::int64_t nNow = CTime::GetCurrentTime().GetTime();
-    const std::int64_t nAfter = std::time(nullptr);
+    const std::int64_t nAfter = RealTimeSeconds();
     EXPECT_GE(nNow, nBefore);
     EXPECT_LE(nNow, nAfter);
     EXPECT_EQ(CTime(4102444800).GetTime(), 4102444800);
