@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """kwl-list ended by a signal while it writes -o FILE: the file keeps its old content, no
 temporary file stays beside it, and kwl-list still ends by that signal (so its caller sees
-Ctrl+C as such). The fault shim holds each write for a while, so the signal arrives while the
-temporary file exists.
+Ctrl+C as such). The fault shim holds each write for a while, or the creation of the
+temporary file right after it exists, so the signal arrives at that moment.
 
     interrupted_output.py KWL_LIST FAULT_SHIM
 """
@@ -15,6 +15,13 @@ import time
 
 KWL_LIST, SHIM = sys.argv[1:3]
 SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+# When the signal arrives: the shim's variable that holds kwl-list there, and for how many
+# microseconds. A signal that comes while the file is created is held until it is known, so
+# that hold is short.
+MOMENTS = {
+    "while writing": ("KWL_TEST_SLOW_WRITE", "5000000"),
+    "while creating": ("KWL_TEST_SLOW_CREATE", "1000000"),
+}
 FAILURES = []
 
 
@@ -36,8 +43,8 @@ def wait_for_temporary(folder, process, seconds=20):
     return None
 
 
-def check(signum):
-    name = signal.Signals(signum).name
+def check(signum, moment):
+    name = f"{signal.Signals(signum).name} {moment}"
     with tempfile.TemporaryDirectory() as top:
         tree = os.path.join(top, "tree")
         os.makedirs(os.path.join(tree, "sub"))
@@ -51,7 +58,9 @@ def check(signum):
             f.write("old")
         # A sanitized build wants its runtime first among the libraries; the shim comes first.
         asan = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
-        env = dict(os.environ, LD_PRELOAD=SHIM, KWL_TEST_SLOW_WRITE="5000000", ASAN_OPTIONS=asan)
+        env = dict(os.environ, LD_PRELOAD=SHIM, ASAN_OPTIONS=asan)
+        variable, hold = MOMENTS[moment]
+        env[variable] = hold
         process = subprocess.Popen([KWL_LIST, "-r", "-e", "json", "-o", target, tree], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                    preexec_fn=default_signals)
@@ -74,8 +83,9 @@ def check(signum):
 
 
 def main():
-    for signum in SIGNALS:
-        check(signum)
+    for moment in MOMENTS:
+        for signum in SIGNALS:
+            check(signum, moment)
     for failure in FAILURES:
         print("FAIL:", failure)
     return 1 if FAILURES else 0

@@ -8,6 +8,8 @@
 //   KWL_TEST_SLOW_READ=N       every read first waits N microseconds, as on a cold disk
 //   KWL_TEST_SLOW_STAT=N       every statx first waits N microseconds
 //   KWL_TEST_SLOW_WRITE=N      every write first waits N microseconds, as on a slow share
+//   KWL_TEST_SLOW_CREATE=N     every openat with O_CREAT waits N microseconds once it has
+//                              succeeded: the file exists, but its caller does not know yet
 //   KWL_TEST_CHANGE_ON_READ=HOW:NAME
 //                              the file NAME changes right after a read from its first byte:
 //                              HOW "shrink" cuts it to half its length and "append" adds 16
@@ -29,6 +31,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -130,6 +133,23 @@ extern "C" ssize_t read(int nFd, void* pBuffer, size_t nLength) {
 extern "C" ssize_t write(int nFd, const void* pBuffer, size_t nLength) {
     WaitIfAsked("KWL_TEST_SLOW_WRITE");
     return static_cast<ssize_t>(syscall(SYS_write, nFd, pBuffer, nLength));
+}
+
+extern "C" int openat(int nDirFd, const char* pszPath, int nFlags, ...) {
+    mode_t nMode = 0;
+    if ((nFlags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list args;
+        va_start(args, nFlags);
+        nMode = static_cast<mode_t>(va_arg(args, unsigned int));
+        va_end(args);
+    }
+    const long nFd = syscall(SYS_openat, nDirFd, pszPath, nFlags, nMode);
+    if (nFd >= 0 && (nFlags & O_CREAT) != 0) {
+        const int nErrno = errno;
+        WaitIfAsked("KWL_TEST_SLOW_CREATE");
+        errno = nErrno;
+    }
+    return static_cast<int>(nFd);
 }
 
 struct io_uring;

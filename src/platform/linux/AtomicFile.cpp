@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,7 +68,9 @@ constexpr std::size_t kTempSlots = 16;
 constexpr std::size_t kTempNameRoom = 32;
 
 struct STempSlot {
-    enum : int { kFree, kFilling, kLive };
+    // kCreating: the file may or may not exist yet. Only the creating thread, which has the
+    // ending signals blocked meanwhile, holds a slot in this state.
+    enum : int { kFree, kCreating, kLive };
     std::atomic<int> nState{kFree};
     int nDirFd = -1;
     std::array<char, kTempNameRoom> szName{};
@@ -76,13 +79,42 @@ std::array<STempSlot, kTempSlots> g_temps;
 
 constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 
+sigset_t EndingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int nSignal : kEndingSignals)
+        sigaddset(&set, nSignal);
+    return set;
+}
+
+// Holds the ending signals back from this thread; one that arrives meanwhile is handled on
+// another thread or right after.
+class CEndingSignalsHeld {
+public:
+    CEndingSignalsHeld() {
+        const sigset_t set = EndingSignals();
+        pthread_sigmask(SIG_BLOCK, &set, &m_old);
+    }
+    ~CEndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
+    CEndingSignalsHeld(const CEndingSignalsHeld&) = delete;
+    CEndingSignalsHeld& operator=(const CEndingSignalsHeld&) = delete;
+
+private:
+    sigset_t m_old{};
+};
+
 void RemoveTempsAndEnd(int nSignal) {
     for (STempSlot& slot : g_temps) {
-        if (slot.nState.load(std::memory_order_acquire) == STempSlot::kLive)
+        // Another thread is between creating a file and publishing it; it cannot be stopped
+        // by this signal, so it finishes in a moment.
+        int nState = slot.nState.load(std::memory_order_acquire);
+        while (nState == STempSlot::kCreating)
+            nState = slot.nState.load(std::memory_order_acquire);
+        if (nState == STempSlot::kLive)
             unlinkat(slot.nDirFd, slot.szName.data(), 0);
     }
-    // The default action then ends the process, so its parent sees the signal as always.
-    std::signal(nSignal, SIG_DFL);
+    // The disposition is the default again (SA_RESETHAND): the signal ends the process once
+    // the handler returns, so its parent sees the signal as always.
     std::raise(nSignal);
 }
 
@@ -95,28 +127,40 @@ void InstallRemovalHandler() {
             continue;
         struct sigaction action {};
         action.sa_handler = RemoveTempsAndEnd;
-        sigemptyset(&action.sa_mask);
-        for (const int nBlocked : kEndingSignals)
-            sigaddset(&action.sa_mask, nBlocked);
+        action.sa_mask = EndingSignals();
+        action.sa_flags = SA_RESETHAND;
         sigaction(nSignal, &action, nullptr);
     }
 }
 
-// When all slots are taken the file is only removed by a normal exit, as it always was.
-void RegisterTemp(int nDirFd, const std::string& strName) {
-    static std::once_flag once;
-    std::call_once(once, InstallRemovalHandler);
+// A free slot, claimed in the state kCreating; none when all are taken or the name does not
+// fit. Then the file is only removed by a normal exit, as it always was.
+STempSlot* ClaimSlot(int nDirFd, const std::string& strName) {
     if (strName.size() >= kTempNameRoom)
-        return;
+        return nullptr;
     for (STempSlot& slot : g_temps) {
         int nFree = STempSlot::kFree;
-        if (!slot.nState.compare_exchange_strong(nFree, STempSlot::kFilling))
+        if (!slot.nState.compare_exchange_strong(nFree, STempSlot::kCreating))
             continue;
         slot.nDirFd = nDirFd;
         std::memcpy(slot.szName.data(), strName.c_str(), strName.size() + 1);
-        slot.nState.store(STempSlot::kLive, std::memory_order_release);
-        return;
+        return &slot;
     }
+    return nullptr;
+}
+
+// Creates the temporary file and publishes it to the handler in one step as far as the ending
+// signals can tell: a Ctrl+C between the two would otherwise leave the new file behind.
+int CreateRegistered(int nDirFd, const std::string& strName, mode_t nMode) {
+    static std::once_flag once;
+    std::call_once(once, InstallRemovalHandler);
+    const CEndingSignalsHeld held;
+    STempSlot* pSlot = ClaimSlot(nDirFd, strName);
+    const int nFd = openat(nDirFd, strName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, nMode);
+    if (pSlot != nullptr)
+        pSlot->nState.store(nFd >= 0 ? STempSlot::kLive : STempSlot::kFree,
+                            std::memory_order_release);
+    return nFd;
 }
 
 void ForgetTemp(int nDirFd, const std::string& strName) {
@@ -289,7 +333,7 @@ bool CAtomicFile::CreateTemporary() {
     std::random_device random;
     for (int nTry = 0; nTry < kMaxTempTries && m_nFd < 0; ++nTry) {
         m_strTemp = TemporaryName(random);
-        m_nFd = openat(m_nDirFd, m_strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, nMode);
+        m_nFd = CreateRegistered(m_nDirFd, m_strTemp, nMode);
         if (m_nFd < 0 && errno != EEXIST)
             break;
     }
@@ -297,7 +341,6 @@ bool CAtomicFile::CreateTemporary() {
         m_strTemp.clear();
         return false;
     }
-    RegisterTemp(m_nDirFd, m_strTemp);
     if (bExists) {
         // When root rewrites another user's file it stays theirs; anyone else fails harmlessly.
         [[maybe_unused]] const int nChown = fchown(m_nFd, st.st_uid, st.st_gid);

@@ -34,11 +34,21 @@ BOOL WINAPI RemoveTempsOnBreak(DWORD) {
     return FALSE;
 }
 
-void RegisterTemp(const std::wstring& strTemp) {
+// Creates the temporary file and registers it under the lock the handler takes, so a Ctrl+C
+// between the two cannot miss the new file. Returns the Windows error, 0 on success.
+DWORD CreateRegistered(const std::wstring& strTemp, CHandle& handle) {
     static std::once_flag once;
     std::call_once(once, [] { SetConsoleCtrlHandler(RemoveTempsOnBreak, TRUE); });
     const std::lock_guard lock(g_tempMutex);
+    handle.reset(CreateFileW(strTemp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (handle.get() == INVALID_HANDLE_VALUE) {
+        const DWORD nError = GetLastError();
+        handle.release();
+        return nError;
+    }
     g_temps.insert(strTemp);
+    return 0;
 }
 
 void ForgetTemp(const std::wstring& strTemp) {
@@ -229,16 +239,12 @@ bool CAtomicFile::CreateTemporary() {
     std::random_device random;
     for (int nTry = 0; nTry < kMaxTempTries; ++nTry) {
         const std::wstring strTemp = strFolder + L"\\" + TemporaryName(random);
-        CHandle handle(CreateFileW(strTemp.c_str(), GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (handle.get() == INVALID_HANDLE_VALUE) {
-            handle.release();
-            if (GetLastError() == ERROR_FILE_EXISTS)
+        CHandle handle;
+        if (const DWORD nError = CreateRegistered(strTemp, handle)) {
+            if (nError == ERROR_FILE_EXISTS)
                 continue;
-            return FailWin32();
+            return Fail(ErrnoFromWin32(nError));
         }
-        RegisterTemp(strTemp);
         m_strTemp = Utf8FromWide(strTemp);
         CFileDescriptor fd;
         if (const std::error_code ec = DescriptorFor(std::move(handle), _O_WRONLY, fd)) {
