@@ -72,15 +72,30 @@ file(GENERATE OUTPUT ${KWL_INSTALLER_FILES} CONTENT "${KWL_INSTALLER_FILES_TEXT}
 find_program(KWL_MAKENSIS makensis REQUIRED)
 get_property(KWL_WINDOWS_ICON GLOBAL PROPERTY KWL_WINDOWS_ICON)
 set(KWL_INSTALLER_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/windows/kwl.nsi)
+
+# Makes the installer OUTFILE from the staged files; further arguments are more defines.
+function(kwl_make_installer OUTFILE)
+    get_filename_component(NAME ${OUTFILE} NAME)
+    add_custom_command(OUTPUT ${OUTFILE}
+        COMMAND ${KWL_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8
+                -DKWL_VERSION=${PROJECT_VERSION} "-DKWL_PUBLISHER=${KWL_PUBLISHER}"
+                -DKWL_FILES=${KWL_INSTALLER_FILES} -DKWL_OUTFILE=${OUTFILE}
+                -DKWL_ICON=${KWL_WINDOWS_ICON} ${ARGN}
+                ${KWL_INSTALLER_SCRIPT}
+        DEPENDS ${KWL_RELEASE_STAMP} ${KWL_INSTALLER_FILES} ${KWL_INSTALLER_SCRIPT}
+                ${KWL_WINDOWS_ICON}
+        COMMENT "Making ${NAME}"
+        VERBATIM)
+endfunction()
+
 set(KWL_INSTALLER ${PROJECT_BINARY_DIR}/kwl-${PROJECT_VERSION}-setup-x64.exe)
-add_custom_command(OUTPUT ${KWL_INSTALLER}
-    COMMAND ${KWL_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8
-            -DKWL_VERSION=${PROJECT_VERSION} "-DKWL_PUBLISHER=${KWL_PUBLISHER}"
-            -DKWL_FILES=${KWL_INSTALLER_FILES} -DKWL_OUTFILE=${KWL_INSTALLER}
-            -DKWL_ICON=${KWL_WINDOWS_ICON}
-            ${KWL_INSTALLER_SCRIPT}
-    DEPENDS ${KWL_RELEASE_STAMP} ${KWL_INSTALLER_FILES} ${KWL_INSTALLER_SCRIPT} ${KWL_WINDOWS_ICON}
-    COMMENT "Making kwl-${PROJECT_VERSION}-setup-x64.exe"
-    VERBATIM)
-add_custom_target(kwl_windows_installer ALL DEPENDS ${KWL_INSTALLER})
+kwl_make_installer(${KWL_INSTALLER})
+set(KWL_INSTALLER_TARGETS ${KWL_INSTALLER})
+# For the tests: the same installer as a standard account's user sees it.
+if(KWL_BUILD_TESTS)
+    set(KWL_STANDARD_ACCOUNT_INSTALLER ${PROJECT_BINARY_DIR}/tests/setup-standard-account.exe)
+    kwl_make_installer(${KWL_STANDARD_ACCOUNT_INSTALLER} -DKWL_TEST_ACCOUNT_TYPE=User)
+    list(APPEND KWL_INSTALLER_TARGETS ${KWL_STANDARD_ACCOUNT_INSTALLER})
+endif()
+add_custom_target(kwl_windows_installer ALL DEPENDS ${KWL_INSTALLER_TARGETS})
 add_dependencies(kwl_windows_installer kwl_windows_release_files kwl_winui_pictures)

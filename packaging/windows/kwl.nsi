@@ -7,6 +7,8 @@
 ;   KWL_FILES      an include file with the macros KWL_INSTALL_FILES and KWL_DELETE_FILES
 ;   KWL_OUTFILE    the installer to write
 ;   KWL_ICON       the program's icon (.ico), for the installer and the uninstaller
+; The tests also build it with KWL_TEST_ACCOUNT_TYPE, which stands in for the user's account
+; type (under Wine every user is an administrator).
 
 ; Debian's default stub is 32-bit (it would need 32-bit Wine); the programs are 64-bit anyway.
 Target amd64-unicode
@@ -60,7 +62,36 @@ LangString KWL_ALL_USERS_NOT_POSSIBLE ${LANG_ENGLISH} \
 LangString KWL_ALL_USERS_NOT_POSSIBLE ${LANG_GERMAN} \
     "Ihr Benutzerkonto hat nicht die nötigen Rechte, um $(^Name) für alle Benutzer dieses Computers zu installieren oder zu entfernen."
 
+; The user's account type as UserInfo tells it: Admin, Power, User or Guest.
+!macro KWL_ACCOUNT_TYPE VAR
+    !ifdef KWL_TEST_ACCOUNT_TYPE
+        StrCpy ${VAR} "${KWL_TEST_ACCOUNT_TYPE}"
+    !else
+        UserInfo::GetAccountType
+        Pop ${VAR}
+    !endif
+!macroend
+
+; MultiUser refuses /AllUsers to an account that may not install for all users with a message
+; box, shown even by a silent run, where nobody is there to close it: the run would wait
+; forever. A silent run quits at once instead, with the error level of a setup its script
+; aborted (2). UN is "" or "Un", FUNCPREFIX "" or "un.", as in MultiUser.
+!macro KWL_QUIT_SILENT_ALL_USERS_REFUSED UN FUNCPREFIX
+    ${If} ${Silent}
+        ${${FUNCPREFIX}GetParameters} $R0
+        ${${UN}StrStr} $R1 $R0 "/AllUsers"
+        !insertmacro KWL_ACCOUNT_TYPE $R2
+        ${If} $R1 != ""
+        ${AndIf} $R2 != "Admin"
+        ${AndIf} $R2 != "Power"
+            SetErrorLevel 2
+            Quit
+        ${EndIf}
+    ${EndIf}
+!macroend
+
 Function .onInit
+    !insertmacro KWL_QUIT_SILENT_ALL_USERS_REFUSED "" ""
     ; MultiUser sets the default folder of the chosen mode; a folder given with /D= wins.
     StrCpy $0 $INSTDIR
     !insertmacro MULTIUSER_INIT
@@ -69,6 +100,7 @@ Function .onInit
 FunctionEnd
 
 Function un.onInit
+    !insertmacro KWL_QUIT_SILENT_ALL_USERS_REFUSED Un un.
     ; The Uninstall key's command lines name the mode the installation was made in; started
     ; from the folder without one, the uninstaller takes the mode whose key names its folder.
     !insertmacro MULTIUSER_UNINIT

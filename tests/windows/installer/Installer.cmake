@@ -13,7 +13,8 @@ add_test(NAME WindowsRelease.ProgramsNeedOnlyWindowsDlls
 if(TARGET kwl_windows_installer)
     add_test(NAME WindowsInstaller.SilentInstallAndUninstall
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/silent_install.py
-                     ${KWL_INSTALLER} ${KWL_ZIP} ${PROJECT_VERSION} "${KWL_PUBLISHER}")
+                     ${KWL_INSTALLER} ${KWL_ZIP} ${PROJECT_VERSION} "${KWL_PUBLISHER}"
+                     ${KWL_STANDARD_ACCOUNT_INSTALLER})
     set_tests_properties(WindowsInstaller.SilentInstallAndUninstall PROPERTIES
                          ENVIRONMENT "WINEPREFIX=${KWL_WINE_PREFIX}" TIMEOUT 300)
 endif()

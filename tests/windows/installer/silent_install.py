@@ -4,9 +4,11 @@ with /D=: it puts the zip's files and its uninstaller in the folder, a Start men
 starts kwl.exe, and the Uninstall key that Windows' "Apps" lists; kwl-list.exe runs from the
 folder. Its QuietUninstallString, run as Windows runs it, removes the folder, the entry and
 the key, but neither the user's %APPDATA%\\kwl\\formats.def nor a file of the user's own in
-the chosen folder.
+the chosen folder. STANDARD_SETUP.exe is the same installer as a standard account's user runs
+it: a silent /AllUsers is refused at once, by the installer and by the uninstaller.
 
-    silent_install.py SETUP.exe RELEASE.zip VERSION PUBLISHER   (WINEPREFIX from the environment)
+    silent_install.py SETUP.exe RELEASE.zip VERSION PUBLISHER STANDARD_SETUP.exe
+                      (WINEPREFIX from the environment)
 """
 import os
 import re
@@ -17,7 +19,7 @@ import time
 import zipfile
 from dataclasses import dataclass
 
-SETUP, RELEASE_ZIP, VERSION, PUBLISHER = sys.argv[1:5]
+SETUP, RELEASE_ZIP, VERSION, PUBLISHER, STANDARD_SETUP = sys.argv[1:6]
 PREFIX = os.environ["WINEPREFIX"]
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\kwl"
 START_MENU = r"Microsoft\Windows\Start Menu\Programs"
@@ -27,6 +29,8 @@ CHOSEN_FOLDER = r"C:\kwl-chosen"  # /D= takes no spaces
 USERS_OWN_FILE = "notes.txt"
 # The uninstaller runs on from a copy of itself after the command returns.
 UNINSTALL_WAIT_S = 60
+# What a setup that its script aborted exits with.
+ABORTED_BY_SCRIPT = 2
 
 FAILURES = []
 
@@ -36,7 +40,7 @@ def fail(case, what):
     print(f"FAIL: {case}: {what}", file=sys.stderr)
 
 
-def wine(*args, output=True):
+def wine(*args, output=True, timeout=120):
     """Runs a Windows program. Without output its stdout and stderr go nowhere: a program
     it starts (Wine's menu builder, the uninstaller's copy) would keep our pipes open."""
     # Wine's menu builder would copy the Start menu entry into this machine's own menus.
@@ -45,7 +49,7 @@ def wine(*args, output=True):
     env = dict(os.environ, WINEDEBUG="-all", WINEDLLOVERRIDES=overrides)
     pipes = {"capture_output": True} if output else {"stdout": subprocess.DEVNULL,
                                                      "stderr": subprocess.DEVNULL}
-    return subprocess.run(["wine", *args], env=env, stdin=subprocess.DEVNULL, timeout=120,
+    return subprocess.run(["wine", *args], env=env, stdin=subprocess.DEVNULL, timeout=timeout,
                           **pipes)
 
 
@@ -191,6 +195,37 @@ def check_uninstalled(case, formats, formats_bytes):
         fail(case.name, "the user's formats.def was removed or changed")
 
 
+def exit_code(*args):
+    """The program's exit code, or None when it still ran after 60 s (waiting for a click)."""
+    try:
+        return wine(*args, output=False, timeout=60).returncode
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def check_standard_account(case, all_users_folder, shipped, formats, formats_bytes):
+    """A standard account's silent /AllUsers quits at once, changing nothing; the account's
+    installation for itself is not held up by that. case is the per-user installation."""
+    code = exit_code(STANDARD_SETUP, "/S", "/AllUsers")
+    if code != ABORTED_BY_SCRIPT:
+        fail(case.name, f"setup /S /AllUsers exited with {code}, not {ABORTED_BY_SCRIPT}")
+    if registry_values("HKLM") is not None or os.path.exists(unix_path(all_users_folder)):
+        fail(case.name, "setup /S /AllUsers installed for all users")
+    if exit_code(STANDARD_SETUP, "/S") != 0:
+        return fail(case.name, "setup /S did not install for the user")
+    # _?= runs the uninstaller in place, so its exit code is its own.
+    code = exit_code(f"{case.folder}\\{UNINSTALLER}", "/S", "/AllUsers", f"_?={case.folder}")
+    if code != ABORTED_BY_SCRIPT:
+        fail(case.name, f"uninstall /S /AllUsers exited with {code}, not {ABORTED_BY_SCRIPT}")
+    if (not os.path.isfile(os.path.join(unix_path(case.folder), "kwl.exe"))
+            or registry_values(case.hive) is None):
+        fail(case.name, "uninstall /S /AllUsers removed the user's installation")
+    quiet_uninstall = check_installed(case, shipped)
+    if quiet_uninstall:
+        uninstall(case, quiet_uninstall)
+        check_uninstalled(case, formats, formats_bytes)
+
+
 def remove_leftovers(cases):
     """What a failed run may have left, so that the next run starts clean."""
     for case in cases:
@@ -206,10 +241,11 @@ def main():
     env = windows_variables("LOCALAPPDATA", "APPDATA", "ProgramFiles", "ProgramData")
     per_user = {"hive": "HKCU", "mode": "/CurrentUser",
                 "shortcut": f"{env['APPDATA']}\\{START_MENU}\\{SHORTCUT}"}
+    per_user_folder = f"{env['LOCALAPPDATA']}\\Programs\\kwl"
     all_users = {"hive": "HKLM", "mode": "/AllUsers", "folder": f"{env['ProgramFiles']}\\kwl",
                  "shortcut": f"{env['ProgramData']}\\{START_MENU}\\{SHORTCUT}"}
     cases = [
-        Case("per user", [], folder=f"{env['LOCALAPPDATA']}\\Programs\\kwl", **per_user),
+        Case("per user", [], folder=per_user_folder, **per_user),
         Case("all users", ["/AllUsers"], **all_users),
         Case("all users, uninstalled from the folder", ["/AllUsers"], by_quiet_string=False,
              **all_users),
@@ -246,13 +282,18 @@ def main():
                 uninstall(case, quiet_uninstall)
                 check_uninstalled(case, formats, formats_bytes)
             print(f"{case.name}: {'FAILED' if len(FAILURES) > failed_before else 'ok'}")
+        failed_before = len(FAILURES)
+        standard = Case("standard account, all users refused", [], folder=per_user_folder,
+                        **per_user)
+        check_standard_account(standard, all_users["folder"], shipped, formats, formats_bytes)
+        print(f"{standard.name}: {'FAILED' if len(FAILURES) > failed_before else 'ok'}")
     finally:
         remove_leftovers(cases)
         if made_formats:
             shutil.rmtree(os.path.dirname(formats), ignore_errors=True)
 
     failed = len(set(FAILURES))
-    print(f"{len(cases) + 1 - failed} passed, {failed} failed")
+    print(f"{len(cases) + 2 - failed} passed, {failed} failed")
     return 1 if FAILURES else 0
 
 
