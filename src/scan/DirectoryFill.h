@@ -77,11 +77,11 @@ EEntryNeed NeedOf(const CDirNames& names, std::size_t i, const SEntryReading& re
 // Makes the node of entry i, with the exact name, from its status as read (pRead) or, where
 // NeedOf said the kind is enough (pRead null), from what the directory tells. Returns false
 // when the entry was gone by then (or before its content was hashed), is left out by the
-// filter (in state pState) once its kind is known, or no node could be made. An entry that cannot be examined is still made, with
-// unknown size and times, and noted in made.error. A symbolic link's text goes into
-// made.linkTargets, a regular file's content hash into made.hashes (or why it could not be
-// read into made.unhashed), as reading asks; the file's size and times are those of the
-// version hashed.
+// filter (in state pState) once its kind is known, or no node could be made. An entry that
+// cannot be examined is still made, with unknown size and times, and noted in made.error. A
+// symbolic link's text goes into made.linkTargets, a regular file's content hash into
+// made.hashes (or why it could not be read into made.unhashed), as reading asks; the file's
+// size and times are those of the version hashed.
 bool MakeEntry(CNodeSource& source, const CDirReader& reader, const CDirNames& names, std::size_t i,
                const SEntryReading& reading, const CEntryFilter::CDirState* pState,
                const SStatusRead* pRead, SMadeEntries& made);
